@@ -1,0 +1,52 @@
+// acctapply's functions, by the file that defines them.
+#pragma once
+
+#include <stddef.h>
+
+// Every text of the applier lives in a buffer of this size: 255 characters and the NUL.
+constexpr size_t TextBufferSize = 256;
+constexpr size_t TextMaxLength = TextBufferSize - 1;
+
+// from provider.cpp
+extern const char ProviderStartPage[]; // the browser's start page, an HTTP URL without a path
+extern const char ProviderMailDomain[]; // domain behind the "@" of the customer's e-mail address
+
+// from path_split.cpp
+typedef bool (*LeadByteTest)(unsigned char byte); // true for the first byte of a double-byte char
+struct ProgramPath {
+    char drive[TextBufferSize];     // "C:" or empty
+    char directory[TextBufferSize]; // after the drive, up to and including the last separator
+    char baseName[TextBufferSize];  // between the directory and the extension
+    char extension[TextBufferSize]; // from the last "." of the file name on
+};
+void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadByte);
+// The folder that holds the program: drive and directory, less one trailing backslash.
+void FormWorkingFolder(ProgramPath *parts, char *folder);
+
+// from command_line.cpp
+// The account file's name in the command-line tail: the whole tail, or, when the tail begins
+// with a quote, what stands up to the next quote, copied into buffer (TextBufferSize bytes).
+// nullptr when no name is given or a quoted one exceeds 255 characters.
+const char *AccountFileName(const char *tail, char *buffer);
+
+// from account_file.cpp
+int MatchKey(const char *piece, const char *key, const char **value); // 1 when piece starts with key
+void StripLineFeeds(char *piece);                 // removes every LF at the end of the piece
+typedef void (*PieceHandler)(const char *piece);
+// Reads the file in text mode in pieces of at most 255 characters, LFs stripped. 0 when the
+// file cannot be opened.
+int ReadAccountPieces(const char *fileName, PieceHandler handle);
+void ApplyAccountLine(const char *piece); // acts on a "username=" piece, ignores all others
+int ReadAccountFile(const char *fileName); // 0 when the file cannot be opened
+
+// from user_name.cpp
+// user@ProviderMailDomain, or 0 when that would exceed 255 characters.
+int FormMailAddress(const char *userName, char *address);
+void ApplyUserName(const char *userName);      // registry identity, companion, confirmation
+void WriteDialUpProfile(const char *userName); // the three dial-up profile entries
+
+// from win_services.cpp
+struct HKEY__;
+// Stores text as a REG_SZ value, creating the key; 0 (and nothing stored) on failure or
+// for a text of more than 255 characters.
+int SetRegistryString(HKEY__ *root, const char *keyPath, const char *valueName, const char *text);

@@ -1,0 +1,38 @@
+// acctapply: applies the user name of an account file to the customer's mail and news
+// identity and dial-up profile, then tells the customer to log on again.
+#include <windows.h>
+
+#include "applier.h"
+
+namespace {
+
+bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+void ShowNoFile() { MessageBoxA(nullptr, "no file", "error", MB_OK); }
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR tail, int) {
+    char programPath[TextBufferSize];
+    ProgramPath parts;
+    char workingFolder[TextBufferSize];
+
+    // A path longer than the buffer comes back cut and, on older systems, unterminated.
+    programPath[0] = '\0';
+    GetModuleFileNameA(nullptr, programPath, TextBufferSize);
+    programPath[TextMaxLength] = '\0';
+
+    // The profile files are named relative to the program's own folder.
+    SplitProgramPath(programPath, &parts, IsAnsiLeadByte);
+    FormWorkingFolder(&parts, workingFolder);
+    SetCurrentDirectoryA(workingFolder);
+
+    SetRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main",
+                      "Start Page", ProviderStartPage);
+
+    char quotedName[TextBufferSize];
+    const char *fileName = AccountFileName(tail, quotedName);
+    if (fileName == nullptr || !ReadAccountFile(fileName))
+        ShowNoFile();
+    return 0;
+}

@@ -1,0 +1,67 @@
+// Splits the program's path into its pieces and forms the folder that holds the program.
+#include "applier.h"
+
+namespace {
+
+// Copies length bytes from text into a TextBufferSize buffer and terminates it.
+void CopyPiece(char *out, const char *text, size_t length) {
+    if (length > TextMaxLength)
+        length = TextMaxLength;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = text[i];
+    out[length] = '\0';
+}
+
+size_t TextLength(const char *text) {
+    size_t length = 0;
+    while (text[length] != '\0')
+        ++length;
+    return length;
+}
+
+} // namespace
+
+void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadByte) {
+    const char *rest = path;
+    size_t driveLength = (path[0] != '\0' && path[1] == ':') ? 2 : 0;
+    CopyPiece(parts->drive, path, driveLength);
+    rest += driveLength;
+
+    // One walk: remember where the directory ends and where the last dot stands. The trail
+    // byte of a double-byte character is stepped over, never taken for "\", "/" or ".".
+    const char *nameStart = rest;
+    const char *lastDot = nullptr;
+    for (const char *p = rest; *p != '\0'; ++p) {
+        unsigned char byte = static_cast<unsigned char>(*p);
+        if (isLeadByte(byte)) {
+            if (p[1] == '\0')
+                break;
+            ++p;
+        } else if (byte == '\\' || byte == '/') {
+            nameStart = p + 1;
+            lastDot = nullptr; // a dot before the last separator belongs to the directory
+        } else if (byte == '.') {
+            lastDot = p;
+        }
+    }
+    const char *end = rest + TextLength(rest);
+    const char *extensionStart = lastDot ? lastDot : end;
+
+    CopyPiece(parts->directory, rest, static_cast<size_t>(nameStart - rest));
+    CopyPiece(parts->baseName, nameStart, static_cast<size_t>(extensionStart - nameStart));
+    CopyPiece(parts->extension, extensionStart, static_cast<size_t>(end - extensionStart));
+}
+
+void FormWorkingFolder(ProgramPath *parts, char *folder) {
+    size_t directoryLength = TextLength(parts->directory);
+    if (directoryLength > 0 && parts->directory[directoryLength - 1] == '\\')
+        parts->directory[--directoryLength] = '\0';
+
+    size_t driveLength = TextLength(parts->drive);
+    CopyPiece(folder, parts->drive, driveLength);
+    // Drive and directory come from one path of at most 255 characters, so they fit; the
+    // copy is bounded all the same.
+    size_t room = TextMaxLength - driveLength;
+    CopyPiece(folder + driveLength, parts->directory,
+              directoryLength < room ? directoryLength : room);
+}

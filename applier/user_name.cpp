@@ -1,0 +1,70 @@
+// Writes the user name into the mail and news identity and the dial-up profile.
+#include <windows.h>
+
+#include "applier.h"
+
+namespace {
+
+const char MailAccountKey[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001";
+const char NewsAccountKey[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000002";
+const char ServiceFile[] = ".\\ondrel.cms";
+const char ProfileFile[] = "..\\ondrel.cmp";
+const char ProfileSection[] = "Connection Manager";
+const char CompanionProgram[] = "brenvik.exe";
+
+// Windows-1252: "Die Änderungen wurden durchgeführt." / "Bitte trennen Sie die Verbindung
+// und melden " / "sich mit Ihrem neuen Benutzernamen an."
+const char ConfirmationText[] = "Die \xC4"
+                                "nderungen wurden durchgef\xFC"
+                                "hrt.\n"
+                                "Bitte trennen Sie die Verbindung und melden \n"
+                                "sich mit Ihrem neuen Benutzernamen an.";
+const char ConfirmationCaption[] = "Info";
+
+size_t TextLength(const char *text) {
+    size_t length = 0;
+    while (text[length] != '\0')
+        ++length;
+    return length;
+}
+
+} // namespace
+
+int FormMailAddress(const char *userName, char *address) {
+    size_t userLength = TextLength(userName);
+    size_t domainLength = TextLength(ProviderMailDomain);
+    if (userLength + 1 + domainLength > TextMaxLength)
+        return 0; // an address that does not fit is not formed at all, never cut
+    char *out = address;
+    for (size_t i = 0; i < userLength; ++i)
+        *out++ = userName[i];
+    *out++ = '@';
+    for (size_t i = 0; i < domainLength; ++i)
+        *out++ = ProviderMailDomain[i];
+    *out = '\0';
+    return 1;
+}
+
+void ApplyUserName(const char *userName) {
+    char address[TextBufferSize];
+    int haveAddress = FormMailAddress(userName, address);
+
+    SetRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Outlook Express", "UserName",
+                      userName);
+    SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "POP3 User Name", userName);
+    SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "SMTP Display Name", userName);
+    if (haveAddress)
+        SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "SMTP Email Address", address);
+    SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Display Name", userName);
+    if (haveAddress)
+        SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Email Address", address);
+
+    WinExec(CompanionProgram, SW_HIDE); // not waited for; a missing program goes unnoticed
+    MessageBoxA(nullptr, ConfirmationText, ConfirmationCaption, MB_OK);
+}
+
+void WriteDialUpProfile(const char *userName) {
+    WritePrivateProfileStringA("Connect Actions", "1", "iexplore.exe", ServiceFile);
+    WritePrivateProfileStringA(ProfileSection, "UserName", userName, ProfileFile);
+    WritePrivateProfileStringA(ProfileSection, "RememberPassword", "", ProfileFile);
+}
