@@ -1,11 +1,81 @@
+// The program path's split into drive, directory, name and extension, and the working folder.
 #include <gtest/gtest.h>
+
 #include "applier.h"
+
 namespace {
+
 bool NoLeadBytes(unsigned char) { return false; }
-TEST(PathSplit, Basic) {
-    ProgramPath p;
-    SplitProgramPath("C:\\isp\\app\\acctapply.exe", &p, NoLeadBytes);
-    EXPECT_STREQ(p.drive, "C:");
-    EXPECT_STREQ(p.directory, "\\isp\\app\\");
+
+// Lead bytes of a double-byte code page such as 932: 0x81-0x9F and 0xE0-0xFC.
+bool ShiftJisLeadBytes(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+struct SplitCase {
+    const char *path;
+    LeadByteTest isLeadByte;
+    const char *drive, *directory, *baseName, *extension, *workingFolder;
+};
+
+const SplitCase SplitCases[] = {
+    {"C:\\isp\\app\\acctapply.exe", NoLeadBytes, "C:", "\\isp\\app\\", "acctapply", ".exe",
+     "C:\\isp\\app"},
+    // The program in a drive's root: the lone backslash goes, leaving the bare drive.
+    {"C:\\acctapply.exe", NoLeadBytes, "C:", "\\", "acctapply", ".exe", "C:"},
+    // "/" ends the directory too, and a trailing "/" is kept.
+    {"C:/isp/app/acctapply.exe", NoLeadBytes, "C:", "/isp/app/", "acctapply", ".exe",
+     "C:/isp/app/"},
+    {"D:\\isp/app\\acctapply.exe", NoLeadBytes, "D:", "\\isp/app\\", "acctapply", ".exe",
+     "D:\\isp/app"},
+    // Dots before the last separator belong to the directory; the last dot starts the
+    // extension.
+    {"C:\\my.isp\\app\\acct.apply.exe", NoLeadBytes, "C:", "\\my.isp\\app\\", "acct.apply",
+     ".exe", "C:\\my.isp\\app"},
+    {"C:\\my.isp\\acctapply", NoLeadBytes, "C:", "\\my.isp\\", "acctapply", "", "C:\\my.isp"},
+    // No drive: a UNC path keeps its leading backslashes in the directory.
+    {"\\\\server\\share\\acctapply.exe", NoLeadBytes, "", "\\\\server\\share\\", "acctapply",
+     ".exe", "\\\\server\\share"},
+    {"acctapply.exe", NoLeadBytes, "", "", "acctapply", ".exe", ""},
+    {"", NoLeadBytes, "", "", "", "", ""},
+    // Double-byte characters whose trail byte is 0x5C ("\") or 0x2E ("."): neither ends the
+    // directory nor starts an extension.
+    {"C:\\isp\\\x95\x5C\\app.exe", ShiftJisLeadBytes, "C:", "\\isp\\\x95\x5C\\", "app", ".exe",
+     "C:\\isp\\\x95\x5C"},
+    {"C:\\isp\\\x95\x5C", ShiftJisLeadBytes, "C:", "\\isp\\", "\x95\x5C", "", "C:\\isp"},
+    {"C:\\isp\\ab\x81\x2E", ShiftJisLeadBytes, "C:", "\\isp\\", "ab\x81\x2E", "", "C:\\isp"},
+    // The same bytes in a single-byte code page are separators and dots after all.
+    {"C:\\isp\\\x95\x5C", NoLeadBytes, "C:", "\\isp\\\x95\\", "", "", "C:\\isp\\\x95"},
+    // A lead byte at the very end has no trail byte; the walk stops there.
+    {"C:\\isp\\app\x81", ShiftJisLeadBytes, "C:", "\\isp\\", "app\x81", "", "C:\\isp"},
+};
+
+TEST(ProgramPath, SplitsAndFormsTheWorkingFolder) {
+    for (const SplitCase &c : SplitCases) {
+        SCOPED_TRACE(c.path);
+        ProgramPath parts;
+        SplitProgramPath(c.path, &parts, c.isLeadByte);
+        EXPECT_STREQ(parts.drive, c.drive);
+        EXPECT_STREQ(parts.directory, c.directory);
+        EXPECT_STREQ(parts.baseName, c.baseName);
+        EXPECT_STREQ(parts.extension, c.extension);
+
+        char folder[TextBufferSize];
+        FormWorkingFolder(&parts, folder);
+        EXPECT_STREQ(folder, c.workingFolder);
+    }
 }
+
+TEST(ProgramPath, LongestPathFitsEveryPiece) {
+    // 255 characters, the most the program path buffer holds.
+    std::string path = "C:\\" + std::string(240, 'd') + "\\name.exe";
+    path.resize(TextMaxLength, 'e');
+    ProgramPath parts;
+    SplitProgramPath(path.c_str(), &parts, NoLeadBytes);
+    char folder[TextBufferSize];
+    FormWorkingFolder(&parts, folder);
+    EXPECT_EQ(std::string(folder), "C:\\" + std::string(240, 'd'));
+    EXPECT_EQ(strlen(parts.extension), TextMaxLength - 3 - 240 - 1 - 4);
+}
+
+} // namespace

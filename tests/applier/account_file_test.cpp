@@ -1,0 +1,197 @@
+// Key matching and the reading of the account file in pieces.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "applier.h"
+
+namespace {
+
+struct KeyCase {
+    const char *piece;
+    const char *key;
+    const char *value; // nullptr: no match
+};
+
+const KeyCase KeyCases[] = {
+    {"username=max", "username=", "max"},
+    {"USERNAME=Max", "username=", "Max"},
+    {"UserName=Max ", "username=", "Max "},
+    {"username=", "username=", ""},
+    {"username==x", "username=", "=x"},
+    {"username", "username=", nullptr},      // shorter than the key
+    {"", "username=", nullptr},
+    {" username=max", "username=", nullptr}, // nothing is skipped before the key
+    {"user name=max", "username=", nullptr},
+    {"usernames=max", "username=", nullptr},
+    // Only A-Z fold; accented letters and the characters next to the letters do not.
+    {"\xC4MAIL=x", "\xE4mail=", nullptr},
+    {"\xE4MAIL=x", "\xE4mail=", "x"},
+    {"[sername=x", "{sername=", nullptr},
+    {"@MAIL=x", "`mail=", nullptr},
+    {"POP3-SERVER=pop.example.com", "pop3-server=", "pop.example.com"},
+};
+
+TEST(MatchKey, ComparesTheKeyIgnoringAsciiCaseOnly) {
+    for (const KeyCase &c : KeyCases) {
+        SCOPED_TRACE(std::string(c.piece) + " / " + c.key);
+        const char *value = nullptr;
+        int matched = MatchKey(c.piece, c.key, &value);
+        if (c.value == nullptr) {
+            EXPECT_EQ(matched, 0);
+        } else {
+            ASSERT_EQ(matched, 1);
+            EXPECT_STREQ(value, c.value);
+        }
+    }
+}
+
+TEST(StripLineFeeds, RemovesOnlyTrailingLineFeeds) {
+    const struct {
+        const char *piece, *stripped;
+    } cases[] = {
+        {"abc\n", "abc"}, {"abc\n\n\n", "abc"}, {"\n", ""},       {"", ""},
+        {"a\nb", "a\nb"}, {"abc\r", "abc\r"},   {"ab\n\r", "ab\n\r"},
+    };
+    for (const auto &c : cases) {
+        char piece[TextBufferSize];
+        strcpy(piece, c.piece);
+        StripLineFeeds(piece);
+        EXPECT_STREQ(piece, c.stripped);
+    }
+}
+
+// Pieces seen by the handler of the current ReadAccountPieces call.
+std::vector<std::string> pieces;
+void CollectPiece(const char *piece) { pieces.push_back(piece); }
+
+std::string TempFileName() {
+    char folder[MAX_PATH], name[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "acc", 0, name);
+    return name;
+}
+
+std::vector<std::string> ReadPiecesOf(const std::string &content) {
+    std::string name = TempFileName();
+    FILE *file = fopen(name.c_str(), "wb");
+    fwrite(content.data(), 1, content.size(), file);
+    fclose(file);
+    pieces.clear();
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), CollectPiece), 1);
+    DeleteFileA(name.c_str());
+    return pieces;
+}
+
+using Pieces = std::vector<std::string>;
+
+TEST(ReadAccountPieces, ReadsTextModeLines) {
+    const struct {
+        const char *what;
+        std::string content;
+        Pieces expected;
+    } cases[] = {
+        {"LF ends", "a=1\nusername=max\n", {"a=1", "username=max"}},
+        {"CR LF ends", "a=1\r\nusername=max\r\n", {"a=1", "username=max"}},
+        {"last line without end", "a=1\nusername=max", {"a=1", "username=max"}},
+        {"empty lines", "\n\nx\n", {"", "", "x"}},
+        {"lone CR stays", "username=a\rb\r\n", {"username=a\rb"}},
+        {"CR-only ends make one line", "a=1\rb=2\r", {"a=1\rb=2\r"}},
+        {"Ctrl-Z ends the file", std::string("username=a\n\x1Ausername=b\n"), {"username=a"}},
+        {"Ctrl-Z inside a line", std::string("username=a\x1A" "bc\n"), {"username=a"}},
+        {"NUL ends what the piece shows", std::string("ab\0cd\nx\n", 8), {"ab", "x"}},
+        {"empty file", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadPiecesOf(c.content), c.expected);
+    }
+}
+
+TEST(ReadAccountPieces, CutsLongLinesInto255CharacterPieces) {
+    // 300 characters: a piece of 255 and one of 45, each tested on its own.
+    std::string line = std::string(255, 'x') + "username=" + std::string(36, 'y');
+    EXPECT_EQ(ReadPiecesOf(line + "\n"), (Pieces{std::string(255, 'x'), line.substr(255)}));
+
+    // Exactly 255 characters and its LF: the LF comes as a piece of its own, then is
+    // stripped to an empty piece.
+    std::string full(255, 'z');
+    EXPECT_EQ(ReadPiecesOf(full + "\nnext\n"), (Pieces{full, "", "next"}));
+
+    // A 1 MiB line arrives as 4,112 full pieces and the rest.
+    std::string huge(1 << 20, 'h');
+    Pieces read = ReadPiecesOf(huge + "\nusername=after\n");
+    ASSERT_EQ(read.size(), (1u << 20) / 255 + 2);
+    EXPECT_EQ(read.front(), std::string(255, 'h'));
+    EXPECT_EQ(read[read.size() - 2], std::string((1 << 20) % 255, 'h'));
+    EXPECT_EQ(read.back(), "username=after");
+}
+
+TEST(ReadAccountPieces, FileThatCannotBeOpened) {
+    pieces.clear();
+    EXPECT_EQ(ReadAccountPieces("C:\\no such folder\\account.txt", CollectPiece), 0);
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    EXPECT_EQ(ReadAccountPieces(folder, CollectPiece), 0); // a folder is not a file
+    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", CollectPiece), 0);
+    EXPECT_TRUE(pieces.empty());
+}
+
+TEST(ReadAccountPieces, SharesTheFileWithWriters) {
+    std::string name = TempFileName();
+    HANDLE writer = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(writer, "username=open\n", 14, &written, nullptr);
+    pieces.clear();
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), CollectPiece), 1);
+    CloseHandle(writer);
+    DeleteFileA(name.c_str());
+    EXPECT_EQ(pieces, Pieces{"username=open"});
+}
+
+} // namespace
+
+namespace {
+
+// The pipe's server side: hands the reader one line, waits until the reader has it, then
+// breaks the connection, so that the next read fails without the stream being at its end.
+const char PipeName[] = "\\\\.\\pipe\\acctapply-read-error";
+HANDLE pieceSeen;
+void CollectPieceAndSignal(const char *piece) {
+    pieces.push_back(piece);
+    SetEvent(pieceSeen);
+}
+
+DWORD WINAPI ServeOneLineThenDisconnect(void *pipe) {
+    if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED)
+        return 1;
+    DWORD written = 0;
+    WriteFile(pipe, "username=first\n", 15, &written, nullptr);
+    WaitForSingleObject(pieceSeen, 10000);
+    DisconnectNamedPipe(pipe);
+    return 0;
+}
+
+TEST(ReadAccountPieces, StopsAtAReadError) {
+    HANDLE pipe = CreateNamedPipeA(PipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                   4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    pieceSeen = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE server = CreateThread(nullptr, 0, ServeOneLineThenDisconnect, pipe, 0, nullptr);
+
+    pieces.clear();
+    EXPECT_EQ(ReadAccountPieces(PipeName, CollectPieceAndSignal), 1);
+    EXPECT_EQ(pieces, Pieces{"username=first"});
+
+    WaitForSingleObject(server, 10000);
+    CloseHandle(server);
+    CloseHandle(pieceSeen);
+    CloseHandle(pipe);
+}
+
+} // namespace
