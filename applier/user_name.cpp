@@ -21,6 +21,15 @@ const char ConfirmationText[] = "Die \xC4"
                                 "sich mit Ihrem neuen Benutzernamen an.";
 const char ConfirmationCaption[] = "Info";
 
+// A CR would end the line in the profile file and let the rest of the name stand there as
+// keys or sections of its own, so such a name is kept out of the profile.
+bool HoldsLineBreak(const char *text) {
+    for (; *text != '\0'; ++text)
+        if (*text == '\r')
+            return true;
+    return false;
+}
+
 size_t TextLength(const char *text) {
     size_t length = 0;
     while (text[length] != '\0')
@@ -65,6 +74,7 @@ void ApplyUserName(const char *userName) {
 
 void WriteDialUpProfile(const char *userName) {
     WritePrivateProfileStringA("Connect Actions", "1", "iexplore.exe", ServiceFile);
-    WritePrivateProfileStringA(ProfileSection, "UserName", userName, ProfileFile);
+    if (!HoldsLineBreak(userName))
+        WritePrivateProfileStringA(ProfileSection, "UserName", userName, ProfileFile);
     WritePrivateProfileStringA(ProfileSection, "RememberPassword", "", ProfileFile);
 }

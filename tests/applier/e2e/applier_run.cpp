@@ -1,0 +1,256 @@
+// Runs acctapply.exe as a customer's machine would and watches what it does.
+#include "applier_run.h"
+
+namespace {
+
+constexpr DWORD RunTimeLimitMs = 30000;
+constexpr DWORD CompanionWaitMs = 5000;
+constexpr DWORD PollMs = 10;
+
+std::string FolderOfThisProgram() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    while (length > 0 && path[length - 1] != '\\')
+        --length;
+    return std::string(path, length);
+}
+
+void CopyOrFail(const std::string &from, const std::string &to) {
+    if (!CopyFileA(from.c_str(), to.c_str(), FALSE))
+        fprintf(stderr, "cannot copy %s to %s\n", from.c_str(), to.c_str());
+}
+
+void RemoveTree(const std::string &folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+struct BoxSearch {
+    DWORD processId;
+    HWND box;
+};
+
+BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
+    BoxSearch *search = reinterpret_cast<BoxSearch *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[64];
+    if (owner == search->processId && IsWindowVisible(window) &&
+        GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindTextOfBox(HWND child, LPARAM param) {
+    std::string *text = reinterpret_cast<std::string *>(param);
+    char className[64];
+    char buffer[2048];
+    if (GetClassNameA(child, className, sizeof className) && lstrcmpiA(className, "Static") == 0 &&
+        GetWindowTextA(child, buffer, sizeof buffer) > 0) {
+        *text = buffer;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string WindowText(HWND window) {
+    char buffer[1024];
+    int length = GetWindowTextA(window, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+// The box is up: let the companion, started just before it, note its start first.
+void WaitForCompanion(const Layout &layout, int starts) {
+    if (layout.companionLog.empty())
+        return;
+    for (DWORD waited = 0; waited < CompanionWaitMs; waited += PollMs) {
+        if (CountLines(ReadFileBytes(layout.companionLog)) >= starts)
+            return;
+        Sleep(PollMs);
+    }
+}
+
+BoxSeen ConfirmBox(const Layout &layout, HWND box, int infoBoxesBefore) {
+    BoxSeen seen;
+    seen.caption = WindowText(box);
+    EnumChildWindows(box, FindTextOfBox, reinterpret_cast<LPARAM>(&seen.text));
+    if (seen.caption == "Info")
+        WaitForCompanion(layout, infoBoxesBefore + 1);
+    seen.atBox = TakeSnapshot(layout);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    for (DWORD waited = 0; waited < RunTimeLimitMs && IsWindow(box); waited += PollMs)
+        Sleep(PollMs);
+    return seen;
+}
+
+} // namespace
+
+const char *const IdentityKeys[6] = {
+    "Software\\Microsoft\\Outlook Express",
+    "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001",
+    "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001",
+    "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001",
+    "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000002",
+    "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000002",
+};
+const char *const IdentityNames[6] = {
+    "UserName",           "POP3 User Name",    "SMTP Display Name",
+    "SMTP Email Address", "NNTP Display Name", "NNTP Email Address",
+};
+
+Layout MakeLayout(bool withCompanion) {
+    static int made = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    Layout layout;
+    layout.root = std::string(temp) + "acctapply-" + std::to_string(GetCurrentProcessId()) + "-" +
+                  std::to_string(++made);
+    layout.isp = layout.root + "\\isp";
+    layout.app = layout.isp + "\\app";
+    layout.program = layout.app + "\\acctapply.exe";
+    RemoveTree(layout.root);
+    CreateDirectoryA(layout.root.c_str(), nullptr);
+    CreateDirectoryA(layout.isp.c_str(), nullptr);
+    CreateDirectoryA(layout.app.c_str(), nullptr);
+
+    std::string built = FolderOfThisProgram();
+    CopyOrFail(built + "..\\bin\\acctapply.exe", layout.program);
+    if (withCompanion) {
+        CopyOrFail(built + "brenvik.exe", layout.app + "\\brenvik.exe");
+        layout.companionLog = layout.app + "\\brenvik.log";
+    }
+    return layout;
+}
+
+void RemoveLayout(const Layout &layout) { RemoveTree(layout.root); }
+
+RegValue ReadRegValue(const char *key, const char *name) {
+    RegValue value{false, 0, {}};
+    HKEY opened;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return value;
+    std::vector<char> data(4096);
+    DWORD size = static_cast<DWORD>(data.size());
+    if (RegQueryValueExA(opened, name, nullptr, &value.type, reinterpret_cast<BYTE *>(data.data()),
+                         &size) == ERROR_SUCCESS) {
+        value.found = true;
+        value.data.assign(data.data(), size);
+    }
+    RegCloseKey(opened);
+    return value;
+}
+
+void WriteRegText(const char *key, const char *name, const char *text) {
+    HKEY created;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(created, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(text),
+                   static_cast<DWORD>(lstrlenA(text) + 1));
+    RegCloseKey(created);
+}
+
+Snapshot TakeSnapshot(const Layout &layout) {
+    Snapshot snapshot;
+    for (int i = 0; i < 6; ++i)
+        snapshot.identity[i] = ReadRegValue(IdentityKeys[i], IdentityNames[i]);
+    if (!layout.companionLog.empty())
+        snapshot.companionLog = ReadFileBytes(layout.companionLog);
+    snapshot.serviceFile = ReadFileBytes(layout.app + "\\ondrel.cms");
+    snapshot.profileFile = ReadFileBytes(layout.isp + "\\ondrel.cmp");
+    return snapshot;
+}
+
+RunResult RunApplier(const Layout &layout, const std::string &tail,
+                     const std::string &currentFolder) {
+    RunResult result{false, STILL_ACTIVE, {}};
+    std::string commandLine = "\"" + layout.program + "\"";
+    if (!tail.empty())
+        commandLine += " " + tail;
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    const std::string &folder = currentFolder.empty() ? layout.app : currentFolder;
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, folder.c_str(), &startup, &process))
+        return result;
+
+    int infoBoxes = 0;
+    for (DWORD waited = 0; waited < RunTimeLimitMs; waited += PollMs) {
+        BoxSearch search{process.dwProcessId, nullptr};
+        EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
+        if (search.box != nullptr) {
+            result.boxes.push_back(ConfirmBox(layout, search.box, infoBoxes));
+            if (result.boxes.back().caption == "Info")
+                ++infoBoxes;
+            continue;
+        }
+        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) {
+            result.ended = true;
+            break;
+        }
+    }
+    if (!result.ended)
+        TerminateProcess(process.hProcess, 99);
+    WaitForSingleObject(process.hProcess, RunTimeLimitMs);
+    GetExitCodeProcess(process.hProcess, &result.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+std::string ReadFileBytes(const std::string &path) {
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+int CountLines(const std::string &text) {
+    int lines = 0;
+    for (char c : text)
+        lines += (c == '\n');
+    return lines;
+}
+
+std::string ProfileString(const std::string &file, const char *section, const char *key) {
+    char value[1024];
+    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, file.c_str());
+    return value;
+}

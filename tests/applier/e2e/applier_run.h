@@ -1,0 +1,60 @@
+// Runs the real acctapply.exe from a folder laid out as on a customer's machine, watches for
+// its message boxes, notes what was written when each appeared, and confirms them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// <root>\isp\app\acctapply.exe, with the companion beside it unless left out.
+struct Layout {
+    std::string root;     // a fresh folder of the test's own
+    std::string isp;      // <root>\isp: the profile file lives here
+    std::string app;      // <root>\isp\app: the program, the companion and the service file
+    std::string program;  // the program file to start
+    std::string companionLog; // where the companion notes its starts; "" without companion
+};
+Layout MakeLayout(bool withCompanion);
+void RemoveLayout(const Layout &layout);
+
+// A registry value as stored: found, its type and its bytes (NUL included).
+struct RegValue {
+    bool found;
+    DWORD type;
+    std::string data;
+};
+RegValue ReadRegValue(const char *key, const char *name);
+void WriteRegText(const char *key, const char *name, const char *text);
+
+// What the applier writes, read at one moment.
+struct Snapshot {
+    RegValue identity[6];       // the six mail and news values, in the order they are written
+    std::string companionLog;   // brenvik.log as it stands
+    std::string serviceFile;    // raw bytes of <app>\ondrel.cms ("" when missing)
+    std::string profileFile;    // raw bytes of <isp>\ondrel.cmp ("" when missing)
+};
+extern const char *const IdentityKeys[6];
+extern const char *const IdentityNames[6];
+Snapshot TakeSnapshot(const Layout &layout);
+
+struct BoxSeen {
+    std::string caption;
+    std::string text;
+    Snapshot atBox; // the state while the box was up, before it was confirmed
+};
+
+struct RunResult {
+    bool ended;     // false: still running after the time allowed, then killed
+    DWORD exitCode;
+    std::vector<BoxSeen> boxes;
+};
+// Starts the program with the tail behind its quoted name, in currentFolder (the layout's
+// app folder when empty), confirms every box it shows and waits for its end.
+RunResult RunApplier(const Layout &layout, const std::string &tail,
+                     const std::string &currentFolder = "");
+
+std::string ReadFileBytes(const std::string &path);
+void WriteFileBytes(const std::string &path, const std::string &bytes);
+int CountLines(const std::string &text);
+std::string ProfileString(const std::string &file, const char *section, const char *key);

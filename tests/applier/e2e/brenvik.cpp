@@ -1,0 +1,26 @@
+// Stands in for the companion program: appends one line per start to brenvik.log beside
+// itself, "<command line>|<wShowWindow>|<1 when STARTF_USESHOWWINDOW is set>", and ends.
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    char log[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, log, MAX_PATH);
+    while (length > 0 && log[length - 1] != '\\')
+        --length;
+    lstrcpynA(log + length, "brenvik.log", static_cast<int>(MAX_PATH - length));
+
+    STARTUPINFOA startup;
+    GetStartupInfoA(&startup);
+    char line[1024];
+    wsprintfA(line, "%.900s|%u|%u\r\n", GetCommandLineA(), startup.wShowWindow,
+              (startup.dwFlags & STARTF_USESHOWWINDOW) ? 1u : 0u);
+
+    HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written = 0;
+    WriteFile(file, line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
