@@ -1,0 +1,34 @@
+// backdrop's functions, by the file that defines them.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The first word of the command line lives in a buffer of this size: 255 characters and the NUL.
+constexpr size_t WordBufferSize = 256;
+constexpr size_t WordMaxLength = WordBufferSize - 1;
+
+// from dib.cpp: measurements of a packed bitmap (header, colour table, pixels in one block)
+uint16_t DibColorCount(const unsigned char *bitmap); // colour-table entries a palette is made of
+const unsigned char *DibPixelData(const unsigned char *bitmap); // first byte of the pixel array
+uint16_t DibSourceWidth(const unsigned char *bitmap);           // low 16 bits of the width
+uint16_t DibSourceHeight(const unsigned char *bitmap);          // low 16 bits of the height
+// Entries of the palette made from bitmap (the copied colour table, or 256 spread colours for
+// a 24-bit picture without one); 0 when it gets none: no bitmap, a header not exactly 40 bytes.
+uint16_t DibPaletteEntryCount(const unsigned char *bitmap);
+// Writes DibPaletteEntryCount(bitmap) entries of red, green, blue and flags 0 to entries.
+void FillDibPaletteEntries(const unsigned char *bitmap, unsigned char *entries);
+
+// from command_word.cpp
+// Copies the tail's first word (after leading blanks, up to the next blank) into word
+// (WordBufferSize bytes); a longer word is cut to its first 255 characters.
+void FirstWord(const char *tail, char *word);
+// The word read as a decimal integer (leading white space, optional sign, digits; 0 without
+// digits), kept as its low 16 bits.
+uint16_t PictureIdentifier(const char *word);
+
+// from win_palette.cpp
+struct HPALETTE__;
+// The platform palette made from bitmap (caller owns it), or nullptr when it gets none or
+// no memory is to be had.
+HPALETTE__ *BuildDibPalette(const unsigned char *bitmap);

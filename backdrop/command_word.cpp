@@ -1,0 +1,42 @@
+// Reads the picture identifier from the command-line tail.
+#include "backdrop.h"
+
+namespace {
+
+constexpr char Blank = ' ';
+
+// White space as the standard string-to-integer conversion skips it.
+bool IsWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+void FirstWord(const char *tail, char *word) {
+    size_t length = 0;
+    if (tail != nullptr) {
+        while (*tail == Blank)
+            ++tail;
+        while (tail[length] != '\0' && tail[length] != Blank && length < WordMaxLength) {
+            word[length] = tail[length];
+            ++length;
+        }
+    }
+    word[length] = '\0';
+}
+
+uint16_t PictureIdentifier(const char *word) {
+    while (IsWhiteSpace(*word))
+        ++word;
+    const bool negative = *word == '-';
+    if (*word == '+' || *word == '-')
+        ++word;
+    // Unsigned arithmetic wraps modulo 2^32, so the low 16 bits come out exact however
+    // long the number, and negation is the two's complement the platform would keep.
+    uint32_t value = 0;
+    for (; *word >= '0' && *word <= '9'; ++word)
+        value = value * 10 + static_cast<uint32_t>(*word - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<uint16_t>(value);
+}

@@ -1,0 +1,119 @@
+// backdrop: covers the whole screen with a picture from its own resources, stretched to the
+// screen's size, in a topmost window that takes no input, until another program closes it.
+//   backdrop.exe ID    ID: number of the bitmap resource to show (101 is built in)
+// Any other ID shows a black screen.
+#include <windows.h>
+
+#include "backdrop.h"
+
+namespace {
+
+constexpr char BackdropClassName[] = "TavrinClass";
+constexpr char BackdropTitle[] = "Tavrin";
+constexpr int WindowExtraBytes = 30; // reserved with each window, never used
+constexpr DWORD BackdropStyle = WS_POPUP | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_MAXIMIZE;
+static_assert(BackdropStyle == 0x9D000000, "the backdrop window's style");
+constexpr LRESULT PaintDone = 1; // what WM_PAINT answers
+
+// Set once during start-up, read by the painting, kept until the process ends.
+const unsigned char *picture; // the packed bitmap inside the loaded resource, or nullptr
+HPALETTE palette;             // made from the picture, or nullptr
+HWND window;
+
+} // namespace
+
+const unsigned char *LoadBackdropPicture(WORD identifier);
+LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+int PaintBackdrop(HWND hwnd);
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int showCommand) {
+    char word[WordBufferSize] = {};
+
+    if (previous == nullptr) {
+        WNDCLASSA windowClass = {};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = BackdropWndProc;
+        windowClass.cbWndExtra = WindowExtraBytes;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = BackdropClassName;
+        RegisterClassA(&windowClass);
+    }
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    FirstWord(tail, word);
+    picture = LoadBackdropPicture(PictureIdentifier(word));
+    palette = BuildDibPalette(picture);
+
+    // WM_CREATE makes the window topmost before this returns.
+    window = CreateWindowExA(0, BackdropClassName, BackdropTitle, BackdropStyle, CW_USEDEFAULT,
+                             CW_USEDEFAULT, // a popup placed by default: 0, 0
+                             screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr)
+        return 0; // nothing to show, and nothing could ever tell the loop to end
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) != 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
+// The bitmap resource of the program's own file, used in place; nullptr when there is none.
+const unsigned char *LoadBackdropPicture(WORD identifier) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(identifier), RT_BITMAP);
+    if (found == nullptr)
+        return nullptr;
+    return static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, found)));
+}
+
+// Stretches the picture over the whole screen; the class brush has already made it black.
+int PaintBackdrop(HWND hwnd) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    HPALETTE earlier = nullptr;
+    if (palette != nullptr) {
+        earlier = SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+    }
+    if (picture != nullptr) {
+        const int pictureWidth = static_cast<int16_t>(DibSourceWidth(picture));
+        const int pictureHeight = static_cast<int16_t>(DibSourceHeight(picture));
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, screenWidth, screenHeight, 0, 0, pictureWidth, pictureHeight,
+                      DibPixelData(picture), reinterpret_cast<const BITMAPINFO *>(picture),
+                      DIB_RGB_COLORS, SRCCOPY);
+    }
+    if (palette != nullptr)
+        SelectPalette(dc, earlier, FALSE);
+    EndPaint(hwnd, &paint);
+    return 1;
+}
+
+LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return 0;
+    case WM_PAINT:
+        PaintBackdrop(hwnd);
+        return PaintDone;
+    case WM_CLOSE: // the loop ends; the window goes with the process
+        PostQuitMessage(0);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}

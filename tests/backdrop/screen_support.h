@@ -1,0 +1,48 @@
+// What the backdrop tests, the demo helper and the benchmark share: Wine virtual desktops of
+// a chosen size, starting a program on one, waiting for its window, reading the screen, and
+// the picture that a stretched packed bitmap should leave there.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+#include <stdint.h>
+#include <vector>
+
+// from screen_support.cpp
+
+// Screen colours are compared as 0x00RRGGBB.
+typedef std::vector<uint32_t> Pixels; // top row first
+
+// Runs body(desktopName) on a new thread that uses a Wine virtual desktop of width x height, so
+// that the thread's screen metrics, window searches and screen reads are that desktop's.
+// Returns false when the desktop cannot be had (body then does not run).
+bool RunOnDesktop(int width, int height, void (*body)(const char *desktopName, void *context),
+                  void *context);
+
+// Starts "program" tail on the desktop (nullptr: the caller's). Caller closes the handles.
+bool StartProgram(const char *program, const char *tail, const char *desktop,
+                  PROCESS_INFORMATION *started);
+
+// A visible top-level window of the class and title on the caller's desktop, or nullptr when
+// none shows within timeoutMs.
+HWND WaitForVisibleWindow(const char *className, const char *title, DWORD timeoutMs);
+
+// Waits until the window's thread has gone idle in its message loop, so its first paint has
+// been drawn; false when it does not within timeoutMs.
+bool WaitForFirstPaint(HWND window, DWORD timeoutMs);
+
+// The top-left width x height pixels of the screen; false when they cannot be read.
+bool CaptureScreen(int width, int height, Pixels *pixels);
+
+// What StretchDIBits in COLORONCOLOR mode leaves on a width x height screen from an 8-bit
+// packed bitmap with a 40-byte header and 256 colours (all black for nullptr), rounding as
+// Wine 8 does: per axis, counting rows from the bottom, destination d takes source
+// floor(((d + 1) * 2 * source - destination) / (2 * destination)).
+void ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels *pixels);
+
+// Index of the first pixel where a and b differ (a.size() when none) and how many differ.
+size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count);
+
+// Waits until the process ends within timeoutMs and gives its exit code; false on timeout.
+bool WaitForExit(HANDLE process, DWORD timeoutMs, DWORD *exitCode);

@@ -1,0 +1,224 @@
+// backdrop.exe end to end on Wine virtual desktops of two sizes: the window it makes, what it
+// paints on the screen, and how it ends.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdio.h>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "resource_ids.h"
+#include "screen_support.h"
+
+namespace {
+
+constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
+constexpr char BackdropClass[] = "TavrinClass";
+constexpr char BackdropTitle[] = "Tavrin";
+
+constexpr DWORD StartTimeoutMs = 15000;
+constexpr DWORD PaintTimeoutMs = 5000;
+constexpr DWORD ExitTimeoutMs = 5000;
+
+// Every style bit the window may carry; Wine drops WS_MAXIMIZE from a popup as it creates it.
+constexpr LONG WindowStyle =
+    static_cast<LONG>(WS_POPUP | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_MAXIMIZE);
+
+struct Screen {
+    int width, height;
+};
+
+struct Tail {
+    const char *name; // for the test's name
+    const char *text;
+    bool showsPicture;
+};
+
+const std::string LongWord = "101" + std::string(297, 'x'); // cut to 255 characters, still 101
+
+const Screen screens[] = {{800, 600}, {1280, 1024}};
+const Tail tails[] = {
+    {"Number101", "101", true},
+    {"Number101ThenWords", "101 and more words", true},
+    {"Number101ThenLetter", "101x", true},
+    {"Number101Plus65536", "65637", true},
+    {"LongWordFrom101", LongWord.c_str(), true},
+    {"None", "", false},
+    {"Letters", "abc", false},
+    {"Zero", "0", false},
+};
+
+// How the test cases' parameters read in CTest's names.
+void PrintTo(const Screen &screen, std::ostream *out) {
+    *out << screen.width << "x" << screen.height;
+}
+void PrintTo(const Tail &tail, std::ostream *out) {
+    *out << "tail " << tail.name;
+}
+
+// The built-in picture as backdrop.exe carries it, loaded once.
+const unsigned char *BuiltInPicture() {
+    static const unsigned char *picture = [] {
+        HMODULE file = LoadLibraryExA(BackdropExe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        HRSRC found = file != nullptr
+                          ? FindResourceA(file, MAKEINTRESOURCEA(BackdropPictureId), RT_BITMAP)
+                          : nullptr;
+        return found != nullptr
+                   ? static_cast<const unsigned char *>(LockResource(LoadResource(file, found)))
+                   : nullptr;
+    }();
+    return picture;
+}
+
+// "(x, y): seen 123456, expected 654321" for the pixel at index.
+std::string DescribePixel(const Pixels &seen, const Pixels &expected, size_t index, int width) {
+    char text[80];
+    snprintf(text, sizeof text, "(%d, %d): seen %06X, expected %06X",
+             static_cast<int>(index % static_cast<size_t>(width)),
+             static_cast<int>(index / static_cast<size_t>(width)), seen[index], expected[index]);
+    return text;
+}
+
+// Reads the screen until it shows what is expected or the time is up.
+void ExpectScreen(const Pixels &expected, int width, int height) {
+    Pixels seen;
+    size_t differing = 0, first = 0;
+    const DWORD start = GetTickCount();
+    do {
+        ASSERT_TRUE(CaptureScreen(width, height, &seen));
+        first = FirstDifference(seen, expected, &differing);
+        if (differing == 0)
+            return;
+        Sleep(50);
+    } while (GetTickCount() - start < PaintTimeoutMs);
+    ADD_FAILURE() << differing << " of " << expected.size() << " pixels differ, the first at "
+                  << DescribePixel(seen, expected, first, width);
+}
+
+struct BackdropRun {
+    Screen screen;
+    Tail tail;
+};
+
+// On the run's desktop: start backdrop with the tail, check its window and the screen, close it.
+void StartInspectAndClose(const char *desktop, void *context) {
+    const BackdropRun &run = *static_cast<const BackdropRun *>(context);
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), run.screen.width);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), run.screen.height);
+
+    Pixels expected;
+    const unsigned char *picture = run.tail.showsPicture ? BuiltInPicture() : nullptr;
+    ASSERT_TRUE(picture != nullptr || !run.tail.showsPicture);
+    ExpectedStretch(picture, run.screen.width, run.screen.height, &expected);
+
+    PROCESS_INFORMATION backdrop;
+    ASSERT_TRUE(StartProgram(BackdropExe, run.tail.text, desktop, &backdrop));
+    HWND window = WaitForVisibleWindow(BackdropClass, BackdropTitle, StartTimeoutMs);
+    EXPECT_NE(window, nullptr) << "no visible window of class TavrinClass titled Tavrin";
+    if (window != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        EXPECT_EQ(owner, backdrop.dwProcessId);
+
+        RECT rect;
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+        EXPECT_EQ(rect.right, run.screen.width);
+        EXPECT_EQ(rect.bottom, run.screen.height);
+
+        const LONG style = GetWindowLongA(window, GWL_STYLE);
+        const LONG required =
+            static_cast<LONG>(WS_POPUP | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS);
+        EXPECT_EQ(style & required, required) << std::hex << style;
+        EXPECT_EQ(style & ~WindowStyle, 0) << std::hex << style;
+        EXPECT_NE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "topmost";
+        EXPECT_FALSE(IsWindowEnabled(window));
+
+        EXPECT_EQ(GetClassLongA(window, GCL_STYLE), static_cast<DWORD>(CS_DBLCLKS));
+        EXPECT_EQ(GetClassLongA(window, GCL_CBWNDEXTRA), 30u);
+
+        EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
+        ExpectScreen(expected, run.screen.width, run.screen.height);
+
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    DWORD exitCode = 1;
+    EXPECT_TRUE(WaitForExit(backdrop.hProcess, ExitTimeoutMs, &exitCode))
+        << "still running " << ExitTimeoutMs << " ms after WM_CLOSE";
+    EXPECT_EQ(exitCode, 0u);
+    TerminateProcess(backdrop.hProcess, 1); // only when it has not ended by itself
+    CloseHandle(backdrop.hThread);
+    CloseHandle(backdrop.hProcess);
+}
+
+class BackdropWindow : public testing::TestWithParam<std::tuple<Screen, Tail>> {};
+
+TEST_P(BackdropWindow, CoversTheScreenUntilClosed) {
+    BackdropRun run = {std::get<0>(GetParam()), std::get<1>(GetParam())};
+    ASSERT_TRUE(RunOnDesktop(run.screen.width, run.screen.height, StartInspectAndClose, &run));
+}
+
+std::string RunName(const testing::TestParamInfo<std::tuple<Screen, Tail>> &info) {
+    const Screen screen = std::get<0>(info.param);
+    return "At" + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "_" +
+           std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, BackdropWindow,
+                         testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(tails)),
+                         RunName);
+
+// The window's life with the picture shown and with the black screen, ended by WM_DESTROY,
+// after user input that must not end it.
+struct Ending {
+    const char *tail;
+};
+
+void StartAndDestroy(const char *desktop, void *context) {
+    const Ending &ending = *static_cast<const Ending *>(context);
+    PROCESS_INFORMATION backdrop;
+    ASSERT_TRUE(StartProgram(BackdropExe, ending.tail, desktop, &backdrop));
+    HWND window = WaitForVisibleWindow(BackdropClass, BackdropTitle, StartTimeoutMs);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+        EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
+        // A click and Alt+F4 would close an enabled popup; this one takes no input.
+        SetCursorPos(400, 300);
+        INPUT input[6] = {};
+        for (INPUT &i : input)
+            i.type = INPUT_KEYBOARD;
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        input[2].ki.wVk = VK_MENU;
+        input[3].ki.wVk = VK_F4;
+        input[4].ki.wVk = VK_F4;
+        input[4].ki.dwFlags = KEYEVENTF_KEYUP;
+        input[5].ki.wVk = VK_MENU;
+        input[5].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(6, input, sizeof input[0]);
+        EXPECT_EQ(WaitForSingleObject(backdrop.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "ended on user input";
+
+        PostMessageA(window, WM_DESTROY, 0, 0);
+    }
+    DWORD exitCode = 1;
+    EXPECT_TRUE(WaitForExit(backdrop.hProcess, ExitTimeoutMs, &exitCode))
+        << "still running " << ExitTimeoutMs << " ms after WM_DESTROY";
+    EXPECT_EQ(exitCode, 0u);
+    TerminateProcess(backdrop.hProcess, 1);
+    CloseHandle(backdrop.hThread);
+    CloseHandle(backdrop.hProcess);
+}
+
+TEST(BackdropEnding, IgnoresInputAndEndsWithZeroOnDestroy) {
+    const Ending endings[] = {{"101"}, {"abc"}};
+    for (Ending ending : endings) {
+        SCOPED_TRACE(testing::Message() << "tail " << ending.tail);
+        ASSERT_TRUE(RunOnDesktop(800, 600, StartAndDestroy, &ending));
+    }
+}
+
+} // namespace
