@@ -93,8 +93,8 @@ BoxSeen ConfirmBox(const Layout &layout, HWND box, int infoBoxesBefore) {
     if (seen.caption == "Info")
         WaitForCompanion(layout, infoBoxesBefore + 1);
     seen.atBox = TakeSnapshot(layout);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    // Press OK as a click would.
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     for (DWORD waited = 0; waited < RunTimeLimitMs && IsWindow(box); waited += PollMs)
         Sleep(PollMs);
     return seen;
