@@ -61,19 +61,69 @@ bool ReadBlock(HDC screen, int width, int height, Pixels *pixels) {
     return copied;
 }
 
-// Wine 8's choice of source index for destination index d when stretching source to
-// destination cells along one axis (floor of a possibly negative quotient).
-int StretchSource(int d, int source, int destination) {
-    const long long numerator = (static_cast<long long>(d) + 1) * 2 * source - destination;
-    const long long denominator = 2LL * destination;
-    long long s = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0)
-        --s;
-    if (s < 0)
-        s = 0;
-    if (s >= source)
-        s = source - 1;
-    return static_cast<int>(s);
+// Which source column and row each destination column and row shows when the platform
+// stretches source to destination cells with COLORONCOLOR: a probe picture whose every pixel
+// holds its own position (x | row << 12, rows counted from the bottom) is stretched into a
+// bitmap of the destination's size and read back. The platform's rounding differs from the
+// textbook floor(d * source / destination); Wine 8 matches floor(((d + 1) * 2 * source -
+// destination) / (2 * destination)) only for some ratios (800 / 1024 and 1280 / 1024 among
+// them, 1920 / 1024 not), so it is asked rather than modelled.
+constexpr int ProbeRowShift = 12;
+constexpr uint32_t ProbeColumnMask = (1u << ProbeRowShift) - 1;
+
+bool MeasureStretch(int sourceWidth, int sourceHeight, int width, int height,
+                    std::vector<int> *columns, std::vector<int> *rows) {
+    if (sourceWidth <= 0 || sourceHeight <= 0 || sourceWidth > static_cast<int>(ProbeColumnMask) ||
+        sourceHeight > static_cast<int>(ProbeColumnMask))
+        return false;
+    std::vector<uint32_t> probe(static_cast<size_t>(sourceWidth) *
+                                static_cast<size_t>(sourceHeight));
+    for (int y = 0; y < sourceHeight; ++y)
+        for (int x = 0; x < sourceWidth; ++x)
+            probe[static_cast<size_t>(y) * static_cast<size_t>(sourceWidth) +
+                  static_cast<size_t>(x)] = static_cast<uint32_t>(x) | static_cast<uint32_t>(y)
+                                                                           << ProbeRowShift;
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = sourceWidth;
+    info.bmiHeader.biHeight = sourceHeight; // bottom row first, as the picture
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO target = info;
+    target.bmiHeader.biWidth = width;
+    target.bmiHeader.biHeight = height;
+
+    void *bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP section = CreateDIBSection(memory, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section == nullptr) {
+        DeleteDC(memory);
+        return false;
+    }
+    HGDIOBJ earlier = SelectObject(memory, section);
+    SetStretchBltMode(memory, COLORONCOLOR);
+    // The count of scan lines that comes back is the source's on some platforms.
+    const bool stretched =
+        StretchDIBits(memory, 0, 0, width, height, 0, 0, sourceWidth, sourceHeight, probe.data(),
+                      &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+    GdiFlush();
+    if (stretched) {
+        const uint32_t *out = static_cast<const uint32_t *>(bits); // bottom row first
+        columns->resize(static_cast<size_t>(width));
+        rows->resize(static_cast<size_t>(height));
+        for (int x = 0; x < width; ++x)
+            (*columns)[static_cast<size_t>(x)] = static_cast<int>(out[x] & ProbeColumnMask);
+        for (int y = 0; y < height; ++y)
+            (*rows)[static_cast<size_t>(y)] = static_cast<int>(
+                (out[static_cast<size_t>(y) * static_cast<size_t>(width)] & ColourMask) >>
+                ProbeRowShift);
+    }
+    SelectObject(memory, earlier);
+    DeleteObject(section);
+    DeleteDC(memory);
+    return stretched;
 }
 
 uint32_t ReadLittleU32(const unsigned char *p) {
@@ -166,33 +216,34 @@ bool CaptureScreen(int width, int height, Pixels *pixels) {
     return read;
 }
 
-void ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels *pixels) {
+bool ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels *pixels) {
     pixels->assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (bitmap == nullptr)
-        return;
+        return true;
     constexpr size_t HeaderBytes = 40;
     constexpr size_t TableBytes = 256 * 4;
     const int sourceWidth = static_cast<int>(ReadLittleU32(bitmap + 4));
     const int sourceHeight = static_cast<int>(ReadLittleU32(bitmap + 8));
-    const int stride = (sourceWidth + 3) / 4 * 4; // rows of 8-bit pixels are padded to 4 bytes
+    const size_t stride = static_cast<size_t>(sourceWidth + 3) / 4 * 4; // rows padded to 4 bytes
     const unsigned char *table = bitmap + HeaderBytes;
-    const unsigned char *rows = table + TableBytes;
+    const unsigned char *stored = table + TableBytes;
 
-    std::vector<int> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-        columns[static_cast<size_t>(x)] = StretchSource(x, sourceWidth, width);
+    std::vector<int> columns, rows;
+    if (ReadLittleU32(bitmap) != HeaderBytes ||
+        !MeasureStretch(sourceWidth, sourceHeight, width, height, &columns, &rows))
+        return false;
     for (int y = 0; y < height; ++y) {
-        // Both the screen's and the picture's rows are counted from the bottom here.
-        const int sourceRow = StretchSource(height - 1 - y, sourceHeight, height);
-        const unsigned char *row =
-            rows + static_cast<size_t>(sourceRow) * static_cast<size_t>(stride);
+        // The screen's rows come top first, the picture's and the measured ones bottom first.
+        const size_t fromBottom = static_cast<size_t>(height - 1 - y);
+        const unsigned char *row = stored + static_cast<size_t>(rows[fromBottom]) * stride;
         uint32_t *out = pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            const unsigned char *quad = table + 4 * row[columns[static_cast<size_t>(x)]];
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            const unsigned char *quad = table + 4 * row[columns[x]];
             out[x] = static_cast<uint32_t>(quad[2]) << 16 | static_cast<uint32_t>(quad[1]) << 8 |
                      quad[0];
         }
     }
+    return true;
 }
 
 size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count) {

@@ -36,10 +36,11 @@ bool WaitForFirstPaint(HWND window, DWORD timeoutMs);
 bool CaptureScreen(int width, int height, Pixels *pixels);
 
 // What StretchDIBits in COLORONCOLOR mode leaves on a width x height screen from an 8-bit
-// packed bitmap with a 40-byte header and 256 colours (all black for nullptr), rounding as
-// Wine 8 does: per axis, counting rows from the bottom, destination d takes source
-// floor(((d + 1) * 2 * source - destination) / (2 * destination)).
-void ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels *pixels);
+// packed bitmap with a 40-byte header and 256 colours (all black for nullptr): each screen
+// pixel the table colour of the picture's pixel that the platform's nearest-neighbour
+// stretch picks for it, the platform's rounding measured on a probe picture of the same size.
+// False when that measurement fails.
+bool ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels *pixels);
 
 // Index of the first pixel where a and b differ (a.size() when none) and how many differ.
 size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count);

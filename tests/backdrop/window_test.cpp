@@ -110,7 +110,7 @@ void StartInspectAndClose(const char *desktop, void *context) {
     Pixels expected;
     const unsigned char *picture = run.tail.showsPicture ? BuiltInPicture() : nullptr;
     ASSERT_TRUE(picture != nullptr || !run.tail.showsPicture);
-    ExpectedStretch(picture, run.screen.width, run.screen.height, &expected);
+    ASSERT_TRUE(ExpectedStretch(picture, run.screen.width, run.screen.height, &expected));
 
     PROCESS_INFORMATION backdrop;
     ASSERT_TRUE(StartProgram(BackdropExe, run.tail.text, desktop, &backdrop));
