@@ -82,7 +82,7 @@ TEST(BackdropDibMeasure, ColourCountAndPixelStartOfNewerHeaders) {
         uint16_t bitCount;
         uint32_t colorsUsed;
         uint32_t compression;
-        uint16_t colorCount;
+        uint32_t colorCount;
         size_t pixelOffset; // = header + colour table (+ masks), the size of the fixture's table
     } cases[] = {
         {"1 bit, no colours-used count", 40, 1, 0, 0, 2, 40 + 8},
