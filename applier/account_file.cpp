@@ -6,14 +6,15 @@
 
 namespace {
 
-// The keys an account file may hold, in the order they are tested; only the first acts.
-const char *const AccountKeys[] = {
-    "username=", "email=", "dns-server=", "smtp-server=", "pop3-server=", "nntp-server=",
-    "popname=",
-};
-constexpr size_t UserNameKey = 0;
+// An account file's lines hold the keys "username=", "email=", "dns-server=", "smtp-server=",
+// "pop3-server=", "nntp-server=" and "popname=", tested in that order, the first match
+// deciding. Only "username=" acts, and it is tested first: a piece that does not begin with
+// it is without effect whichever other key it holds, so those are never compared.
+const char UserNameKey[] = "username=";
 
-char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAsciiCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -50,24 +51,24 @@ int ReadAccountPieces(const char *fileName, PieceHandler handle) {
                 break; // a stream that can neither be read nor is at its end: stop here
             continue;
         }
-        StripLineFeeds(piece);
         handle(piece);
     }
     fclose(file);
     return 1;
 }
 
-void ApplyAccountLine(const char *piece) {
-    for (size_t k = 0; k < sizeof AccountKeys / sizeof AccountKeys[0]; ++k) {
-        const char *value = nullptr;
-        if (!MatchKey(piece, AccountKeys[k], &value))
-            continue;
-        if (k == UserNameKey) {
-            ApplyUserName(value);
-            WriteDialUpProfile(value);
-        }
-        return; // the first key that matches decides
-    }
+void ApplyAccountLine(char *piece) {
+    const char *value = nullptr;
+    if (!MatchKey(piece, UserNameKey, &value))
+        return;
+    // No key holds an LF, so the line end cannot change whether the key matches: it is
+    // stripped from the user name alone, and other lines are never measured.
+    char *userName = piece + (value - piece);
+    StripLineFeeds(userName);
+    ApplyUserName(userName);
+    WriteDialUpProfile(userName);
 }
 
-int ReadAccountFile(const char *fileName) { return ReadAccountPieces(fileName, ApplyAccountLine); }
+int ReadAccountFile(const char *fileName) {
+    return ReadAccountPieces(fileName, ApplyAccountLine);
+}

@@ -8,7 +8,7 @@ constexpr size_t TextBufferSize = 256;
 constexpr size_t TextMaxLength = TextBufferSize - 1;
 
 // from provider.cpp
-extern const char ProviderStartPage[]; // the browser's start page, an HTTP URL without a path
+extern const char ProviderStartPage[];  // the browser's start page, an HTTP URL without a path
 extern const char ProviderMailDomain[]; // domain behind the "@" of the customer's e-mail address
 
 // from path_split.cpp
@@ -30,13 +30,14 @@ void FormWorkingFolder(ProgramPath *parts, char *folder);
 const char *AccountFileName(const char *tail, char *buffer);
 
 // from account_file.cpp
-int MatchKey(const char *piece, const char *key, const char **value); // 1 when piece starts with key
-void StripLineFeeds(char *piece);                 // removes every LF at the end of the piece
-typedef void (*PieceHandler)(const char *piece);
-// Reads the file in text mode in pieces of at most 255 characters, LFs stripped. 0 when the
-// file cannot be opened.
+int MatchKey(const char *piece, const char *key,
+             const char **value); // 1 when piece starts with key
+void StripLineFeeds(char *piece); // removes every LF at the end of the piece
+typedef void (*PieceHandler)(char *piece);
+// Reads the file in text mode in pieces of at most 255 characters, each up to and including
+// its LF. 0 when the file cannot be opened.
 int ReadAccountPieces(const char *fileName, PieceHandler handle);
-void ApplyAccountLine(const char *piece); // acts on a "username=" piece, ignores all others
+void ApplyAccountLine(char *piece);        // acts on a "username=" piece, ignores all others
 int ReadAccountFile(const char *fileName); // 0 when the file cannot be opened
 
 // from user_name.cpp
@@ -50,3 +51,5 @@ struct HKEY__;
 // Stores text as a REG_SZ value, creating the key; 0 (and nothing stored) on failure or
 // for a text of more than 255 characters.
 int SetRegistryString(HKEY__ *root, const char *keyPath, const char *valueName, const char *text);
+// MessageBoxA with no owner and one OK button; returns when the box has been dismissed.
+void ShowMessage(const char *text, const char *caption);

@@ -6,9 +6,9 @@
 
 namespace {
 
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
-void ShowNoFile() { MessageBoxA(nullptr, "no file", "error", MB_OK); }
+bool IsAnsiLeadByte(unsigned char byte) {
+    return IsDBCSLeadByte(byte) != FALSE;
+}
 
 } // namespace
 
@@ -33,6 +33,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR tail, int) {
     char quotedName[TextBufferSize];
     const char *fileName = AccountFileName(tail, quotedName);
     if (fileName == nullptr || !ReadAccountFile(fileName))
-        ShowNoFile();
+        ShowMessage("no file", "error");
     return 0;
 }

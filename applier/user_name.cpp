@@ -69,7 +69,7 @@ void ApplyUserName(const char *userName) {
         SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Email Address", address);
 
     WinExec(CompanionProgram, SW_HIDE); // not waited for; a missing program goes unnoticed
-    MessageBoxA(nullptr, ConfirmationText, ConfirmationCaption, MB_OK);
+    ShowMessage(ConfirmationText, ConfirmationCaption);
 }
 
 void WriteDialUpProfile(const char *userName) {

@@ -1,4 +1,4 @@
-// The applier's one way into the registry.
+// The applier's ways into the registry and onto the screen.
 #include <windows.h>
 
 #include "applier.h"
@@ -15,11 +15,26 @@ int SetRegistryString(HKEY root, const char *keyPath, const char *valueName, con
 
     HKEY key;
     char noClass[] = "";
-    if (RegCreateKeyExA(root, keyPath, 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, keyPath, 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return 0;
     LONG stored = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),
                                  static_cast<DWORD>(length + 1));
     RegCloseKey(key);
     return stored == ERROR_SUCCESS ? 1 : 0;
+}
+
+void ShowMessage(const char *text, const char *caption) {
+    // The window code is loaded only for a box: a run that shows none, such as one over a
+    // large file without a user name, never pays for it. user32.dll is one of the system's
+    // known DLLs, always taken from the system folder.
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    if (user32 == nullptr)
+        return;
+    typedef int(WINAPI * MessageBoxAProc)(HWND, LPCSTR, LPCSTR, UINT);
+    MessageBoxAProc messageBox = reinterpret_cast<MessageBoxAProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxA")));
+    if (messageBox != nullptr)
+        messageBox(nullptr, text, caption, MB_OK);
+    FreeLibrary(user32);
 }

@@ -22,7 +22,7 @@ const KeyCase KeyCases[] = {
     {"UserName=Max ", "username=", "Max "},
     {"username=", "username=", ""},
     {"username==x", "username=", "=x"},
-    {"username", "username=", nullptr},      // shorter than the key
+    {"username", "username=", nullptr}, // shorter than the key
     {"", "username=", nullptr},
     {" username=max", "username=", nullptr}, // nothing is skipped before the key
     {"user name=max", "username=", nullptr},
@@ -53,7 +53,7 @@ TEST(StripLineFeeds, RemovesOnlyTrailingLineFeeds) {
     const struct {
         const char *piece, *stripped;
     } cases[] = {
-        {"abc\n", "abc"}, {"abc\n\n\n", "abc"}, {"\n", ""},       {"", ""},
+        {"abc\n", "abc"}, {"abc\n\n\n", "abc"}, {"\n", ""},           {"", ""},
         {"a\nb", "a\nb"}, {"abc\r", "abc\r"},   {"ab\n\r", "ab\n\r"},
     };
     for (const auto &c : cases) {
@@ -66,7 +66,9 @@ TEST(StripLineFeeds, RemovesOnlyTrailingLineFeeds) {
 
 // Pieces seen by the handler of the current ReadAccountPieces call.
 std::vector<std::string> pieces;
-void CollectPiece(const char *piece) { pieces.push_back(piece); }
+void CollectPiece(char *piece) {
+    pieces.push_back(piece);
+}
 
 std::string TempFileName() {
     char folder[MAX_PATH], name[MAX_PATH];
@@ -94,15 +96,18 @@ TEST(ReadAccountPieces, ReadsTextModeLines) {
         std::string content;
         Pieces expected;
     } cases[] = {
-        {"LF ends", "a=1\nusername=max\n", {"a=1", "username=max"}},
-        {"CR LF ends", "a=1\r\nusername=max\r\n", {"a=1", "username=max"}},
-        {"last line without end", "a=1\nusername=max", {"a=1", "username=max"}},
-        {"empty lines", "\n\nx\n", {"", "", "x"}},
-        {"lone CR stays", "username=a\rb\r\n", {"username=a\rb"}},
+        {"LF ends", "a=1\nusername=max\n", {"a=1\n", "username=max\n"}},
+        {"CR LF ends", "a=1\r\nusername=max\r\n", {"a=1\n", "username=max\n"}},
+        {"last line without end", "a=1\nusername=max", {"a=1\n", "username=max"}},
+        {"empty lines", "\n\nx\n", {"\n", "\n", "x\n"}},
+        {"lone CR stays", "username=a\rb\r\n", {"username=a\rb\n"}},
         {"CR-only ends make one line", "a=1\rb=2\r", {"a=1\rb=2\r"}},
-        {"Ctrl-Z ends the file", std::string("username=a\n\x1Ausername=b\n"), {"username=a"}},
-        {"Ctrl-Z inside a line", std::string("username=a\x1A" "bc\n"), {"username=a"}},
-        {"NUL ends what the piece shows", std::string("ab\0cd\nx\n", 8), {"ab", "x"}},
+        {"Ctrl-Z ends the file", std::string("username=a\n\x1Ausername=b\n"), {"username=a\n"}},
+        {"Ctrl-Z inside a line",
+         std::string("username=a\x1A"
+                     "bc\n"),
+         {"username=a"}},
+        {"NUL ends what the piece shows", std::string("ab\0cd\nx\n", 8), {"ab", "x\n"}},
         {"empty file", "", {}},
     };
     for (const auto &c : cases) {
@@ -114,20 +119,19 @@ TEST(ReadAccountPieces, ReadsTextModeLines) {
 TEST(ReadAccountPieces, CutsLongLinesInto255CharacterPieces) {
     // 300 characters: a piece of 255 and one of 45, each tested on its own.
     std::string line = std::string(255, 'x') + "username=" + std::string(36, 'y');
-    EXPECT_EQ(ReadPiecesOf(line + "\n"), (Pieces{std::string(255, 'x'), line.substr(255)}));
+    EXPECT_EQ(ReadPiecesOf(line + "\n"), (Pieces{std::string(255, 'x'), line.substr(255) + "\n"}));
 
-    // Exactly 255 characters and its LF: the LF comes as a piece of its own, then is
-    // stripped to an empty piece.
+    // Exactly 255 characters and its LF: the LF comes as a piece of its own.
     std::string full(255, 'z');
-    EXPECT_EQ(ReadPiecesOf(full + "\nnext\n"), (Pieces{full, "", "next"}));
+    EXPECT_EQ(ReadPiecesOf(full + "\nnext\n"), (Pieces{full, "\n", "next\n"}));
 
     // A 1 MiB line arrives as 4,112 full pieces and the rest.
     std::string huge(1 << 20, 'h');
     Pieces read = ReadPiecesOf(huge + "\nusername=after\n");
     ASSERT_EQ(read.size(), (1u << 20) / 255 + 2);
     EXPECT_EQ(read.front(), std::string(255, 'h'));
-    EXPECT_EQ(read[read.size() - 2], std::string((1 << 20) % 255, 'h'));
-    EXPECT_EQ(read.back(), "username=after");
+    EXPECT_EQ(read[read.size() - 2], std::string((1 << 20) % 255, 'h') + "\n");
+    EXPECT_EQ(read.back(), "username=after\n");
 }
 
 TEST(ReadAccountPieces, FileThatCannotBeOpened) {
@@ -151,7 +155,7 @@ TEST(ReadAccountPieces, SharesTheFileWithWriters) {
     EXPECT_EQ(ReadAccountPieces(name.c_str(), CollectPiece), 1);
     CloseHandle(writer);
     DeleteFileA(name.c_str());
-    EXPECT_EQ(pieces, Pieces{"username=open"});
+    EXPECT_EQ(pieces, Pieces{"username=open\n"});
 }
 
 } // namespace
@@ -162,7 +166,7 @@ namespace {
 // breaks the connection, so that the next read fails without the stream being at its end.
 const char PipeName[] = "\\\\.\\pipe\\acctapply-read-error";
 HANDLE pieceSeen;
-void CollectPieceAndSignal(const char *piece) {
+void CollectPieceAndSignal(char *piece) {
     pieces.push_back(piece);
     SetEvent(pieceSeen);
 }
@@ -186,7 +190,7 @@ TEST(ReadAccountPieces, StopsAtAReadError) {
 
     pieces.clear();
     EXPECT_EQ(ReadAccountPieces(PipeName, CollectPieceAndSignal), 1);
-    EXPECT_EQ(pieces, Pieces{"username=first"});
+    EXPECT_EQ(pieces, Pieces{"username=first\n"});
 
     WaitForSingleObject(server, 10000);
     CloseHandle(server);

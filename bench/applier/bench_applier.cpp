@@ -1,0 +1,197 @@
+// Measures acctapply.exe against minimal programs, side by side in one Wine session, and
+// prints the ratios:
+//   1. reading a 64 MiB account file without a "username=" line, against a bare text-mode
+//      fgets loop over the same file;
+//   2. a whole run on a typical account file, its box confirmed at once, against a GUI
+//      program that does nothing;
+//   3. the size of acctapply.exe.
+// Runs alternate between the two programs of a pair, and each figure is a median.
+//   bench_applier.exe [rounds]
+#include <windows.h>
+
+#include <algorithm>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD BigFileBytes = 64u << 20;
+constexpr DWORD SizeGoalBytes = 20u << 10;
+constexpr DWORD RunLimitMs = 120000;
+
+std::string FolderOfThisProgram() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    while (length > 0 && path[length - 1] != '\\')
+        --length;
+    return std::string(path, length);
+}
+
+double Now() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+struct BoxSearch {
+    DWORD processId;
+    HWND box;
+};
+
+BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
+    BoxSearch *search = reinterpret_cast<BoxSearch *>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[16];
+    if (owner == search->processId && IsWindowVisible(window) &&
+        GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Milliseconds from the start of the program to its end; with watchBoxes, OK is pressed on
+// each box it shows (the watching itself costs the machine, so runs without boxes skip it).
+double TimeRun(const std::string &program, const std::string &tail, const std::string &folder,
+               bool watchBoxes) {
+    std::string commandLine = "\"" + program + "\" " + tail;
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    double start = Now();
+    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
+        fprintf(stderr, "cannot start %s\n", program.c_str());
+        exit(1);
+    }
+    HWND pressed = nullptr;
+    DWORD poll = watchBoxes ? 1 : RunLimitMs;
+    while (WaitForSingleObject(process.hProcess, poll) == WAIT_TIMEOUT) {
+        if (Now() - start > RunLimitMs) {
+            TerminateProcess(process.hProcess, 1);
+            fprintf(stderr, "%s did not end\n", program.c_str());
+            exit(1);
+        }
+        BoxSearch search{process.dwProcessId, nullptr};
+        EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
+        if (search.box != nullptr && search.box != pressed) {
+            PostMessageA(GetDlgItem(search.box, IDOK), BM_CLICK, 0, 0);
+            pressed = search.box;
+        }
+    }
+    double elapsed = Now() - start;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return elapsed;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Median times of two programs' runs, measured in turn.
+void TimePair(int rounds, const std::string &programA, const std::string &programB,
+              const std::string &tail, const std::string &folder, bool watchBoxes, double *medianA,
+              double *medianB) {
+    std::vector<double> a, b;
+    TimeRun(programA, tail, folder, watchBoxes); // warm the file cache and Wine's loader
+    TimeRun(programB, tail, folder, watchBoxes);
+    for (int round = 0; round < rounds; ++round) {
+        a.push_back(TimeRun(programA, tail, folder, watchBoxes));
+        b.push_back(TimeRun(programB, tail, folder, watchBoxes));
+    }
+    *medianA = Median(a);
+    *medianB = Median(b);
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Account lines of every kind but "username=", repeated to the size asked for.
+std::string AccountLinesWithoutUserName(DWORD size) {
+    const std::string block = "email=max.muster@example.net\r\n"
+                              "dns-server=192.0.2.53\r\n"
+                              "smtp-server=mail.example.net\r\n"
+                              "pop3-server=pop.example.net\r\n"
+                              "nntp-server=news.example.net\r\n"
+                              "popname=max.muster\r\n"
+                              "password-hint=see your letter\r\n";
+    std::string text;
+    text.reserve(size);
+    while (text.size() + block.size() <= size)
+        text += block;
+    return text;
+}
+
+DWORD FileSize(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int rounds = argc > 1 ? atoi(argv[1]) : 9;
+    std::string here = FolderOfThisProgram();
+
+    // A customer-like layout in a folder of its own: <root>\isp\app\acctapply.exe.
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string root = std::string(temp) + "acctapply-bench";
+    std::string app = root + "\\isp\\app";
+    CreateDirectoryA(root.c_str(), nullptr);
+    CreateDirectoryA((root + "\\isp").c_str(), nullptr);
+    CreateDirectoryA(app.c_str(), nullptr);
+    std::string acctapply = app + "\\acctapply.exe";
+    CopyFileA((here + "..\\bin\\acctapply.exe").c_str(), acctapply.c_str(), FALSE);
+    CopyFileA((here + "..\\tests\\brenvik.exe").c_str(), (app + "\\brenvik.exe").c_str(), FALSE);
+    // The yardsticks start from the same folder, so that only the programs differ.
+    std::string fgetsReader = app + "\\fgets_reader.exe", noopGui = app + "\\noop_gui.exe";
+    CopyFileA((here + "fgets_reader.exe").c_str(), fgetsReader.c_str(), FALSE);
+    CopyFileA((here + "noop_gui.exe").c_str(), noopGui.c_str(), FALSE);
+
+    std::string bigFile = root + "\\big-account.txt";
+    WriteFileBytes(bigFile, AccountLinesWithoutUserName(BigFileBytes));
+    std::string typicalFile = root + "\\account.txt";
+    WriteFileBytes(typicalFile, "email=max.muster@example.net\r\ndns-server=192.0.2.53\r\n"
+                                "smtp-server=mail.example.net\r\nusername=max.muster\r\n"
+                                "pop3-server=pop.example.net\r\npopname=max.muster\r\n");
+
+    printf("acctapply benchmark: medians of %d alternating runs each, one Wine session\n", rounds);
+
+    double applier, reader;
+    TimePair(rounds, acctapply, fgetsReader, bigFile, app, false, &applier, &reader);
+    printf("64 MiB account file without username=: acctapply %.1f ms, fgets loop %.1f ms, "
+           "ratio %.3f (goal <= 1.10)\n",
+           applier, reader, applier / reader);
+
+    std::string emptyFile = root + "\\empty-account.txt";
+    WriteFileBytes(emptyFile, "");
+    double applierStart, readerStart;
+    TimePair(rounds, acctapply, fgetsReader, emptyFile, app, false, &applierStart, &readerStart);
+    printf("  of which start-up (empty file): acctapply %.1f ms, fgets loop %.1f ms\n",
+           applierStart, readerStart);
+
+    double whole, noop;
+    TimePair(rounds * 3, acctapply, noopGui, typicalFile, app, true, &whole, &noop);
+    printf("typical account file, box confirmed: acctapply %.1f ms, no-op GUI program %.1f ms, "
+           "ratio %.2f\n",
+           whole, noop, whole / noop);
+
+    DWORD size = FileSize(acctapply);
+    printf("acctapply.exe: %lu bytes (goal <= %lu)\n", size, SizeGoalBytes);
+
+    DeleteFileA(bigFile.c_str());
+    return 0;
+}
