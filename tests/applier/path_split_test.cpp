@@ -5,7 +5,9 @@
 
 namespace {
 
-bool NoLeadBytes(unsigned char) { return false; }
+bool NoLeadBytes(unsigned char) {
+    return false;
+}
 
 // Lead bytes of a double-byte code page such as 932: 0x81-0x9F and 0xE0-0xFC.
 bool ShiftJisLeadBytes(unsigned char byte) {
@@ -30,8 +32,8 @@ const SplitCase SplitCases[] = {
      "D:\\isp/app"},
     // Dots before the last separator belong to the directory; the last dot starts the
     // extension.
-    {"C:\\my.isp\\app\\acct.apply.exe", NoLeadBytes, "C:", "\\my.isp\\app\\", "acct.apply",
-     ".exe", "C:\\my.isp\\app"},
+    {"C:\\my.isp\\app\\acct.apply.exe", NoLeadBytes, "C:", "\\my.isp\\app\\", "acct.apply", ".exe",
+     "C:\\my.isp\\app"},
     {"C:\\my.isp\\acctapply", NoLeadBytes, "C:", "\\my.isp\\", "acctapply", "", "C:\\my.isp"},
     // No drive: a UNC path keeps its leading backslashes in the directory.
     {"\\\\server\\share\\acctapply.exe", NoLeadBytes, "", "\\\\server\\share\\", "acctapply",

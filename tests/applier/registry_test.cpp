@@ -28,8 +28,8 @@ StoredValue ReadValue(const char *key, const char *name) {
         return value;
     char data[1024];
     DWORD size = sizeof data;
-    value.status = RegQueryValueExA(opened, name, nullptr, &value.type,
-                                    reinterpret_cast<BYTE *>(data), &size);
+    value.status =
+        RegQueryValueExA(opened, name, nullptr, &value.type, reinterpret_cast<BYTE *>(data), &size);
     if (value.status == ERROR_SUCCESS)
         value.data.assign(data, size);
     RegCloseKey(opened);
@@ -87,8 +87,8 @@ TEST_F(SetRegistryStringTest, StoresUpTo255CharactersAndRefusesMore) {
 
 TEST_F(SetRegistryStringTest, FailsWhenTheKeyCannotBeOpened) {
     // No such root key.
-    EXPECT_EQ(SetRegistryString(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x12345678)),
-                                TestKey, "Name", "x"),
+    EXPECT_EQ(SetRegistryString(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x12345678)), TestKey,
+                                "Name", "x"),
               0);
 }
 

@@ -22,11 +22,16 @@ const char Confirmation[] = "Die \xC4nderungen wurden durchgef\xFChrt.\n"
 const char OldUser[] = "old-user";
 const char OldAddress[] = "old@old.example";
 const char SeededServiceFile[] = "[Connect Actions]\r\n0=dialer.exe\r\n[Settings]\r\nKeep=1\r\n";
-const char SeededProfileFile[] = "[Connection Manager]\r\nUserName=old-user\r\nRememberPassword=1\r\n"
-                                 "Keep=cm-keep\r\n[Other]\r\nKeep=other\r\n";
+const char SeededProfileFile[] =
+    "[Connection Manager]\r\nUserName=old-user\r\nRememberPassword=1\r\n"
+    "Keep=cm-keep\r\n[Other]\r\nKeep=other\r\n";
 
-std::string Stored(const std::string &text) { return text + '\0'; }
-std::string AddressOf(const std::string &user) { return user + "@" + ProviderMailDomain; }
+std::string Stored(const std::string &text) {
+    return text + '\0';
+}
+std::string AddressOf(const std::string &user) {
+    return user + "@" + ProviderMailDomain;
+}
 
 // The platform's profile writer drops blanks at the end of a value.
 std::string AsProfileStoresIt(std::string value) {
@@ -126,8 +131,7 @@ class AcctapplyRun : public testing::Test {
         EXPECT_EQ(ProfileString(ProfileFile(), "Connection Manager", "RememberPassword"), "");
         std::string profile = ReadFileBytes(ProfileFile());
         EXPECT_NE(profile.find("\nRememberPassword=\r\n"), std::string::npos) << profile;
-        EXPECT_NE(profile.find("\nUserName=" + AsProfileStoresIt(user) + "\r\n"),
-                  std::string::npos)
+        EXPECT_NE(profile.find("\nUserName=" + AsProfileStoresIt(user) + "\r\n"), std::string::npos)
             << profile;
         EXPECT_NE(ReadFileBytes(ServiceFile()).find("\n1=iexplore.exe\r\n"), std::string::npos);
     }
@@ -172,7 +176,9 @@ struct FileCase {
     std::string content;
     std::vector<std::string> users; // the user names applied, in order
 };
-void PrintTo(const FileCase &c, std::ostream *out) { *out << c.what; }
+void PrintTo(const FileCase &c, std::ostream *out) {
+    *out << c.what;
+}
 
 std::string Junk() {
     std::string junk;

@@ -139,7 +139,9 @@ Layout MakeLayout(bool withCompanion) {
     return layout;
 }
 
-void RemoveLayout(const Layout &layout) { RemoveTree(layout.root); }
+void RemoveLayout(const Layout &layout) {
+    RemoveTree(layout.root);
+}
 
 RegValue ReadRegValue(const char *key, const char *name) {
     RegValue value{false, 0, {}};

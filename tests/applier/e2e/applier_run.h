@@ -9,10 +9,10 @@
 
 // <root>\isp\app\acctapply.exe, with the companion beside it unless left out.
 struct Layout {
-    std::string root;     // a fresh folder of the test's own
-    std::string isp;      // <root>\isp: the profile file lives here
-    std::string app;      // <root>\isp\app: the program, the companion and the service file
-    std::string program;  // the program file to start
+    std::string root;         // a fresh folder of the test's own
+    std::string isp;          // <root>\isp: the profile file lives here
+    std::string app;          // <root>\isp\app: the program, the companion and the service file
+    std::string program;      // the program file to start
     std::string companionLog; // where the companion notes its starts; "" without companion
 };
 Layout MakeLayout(bool withCompanion);
@@ -29,10 +29,10 @@ void WriteRegText(const char *key, const char *name, const char *text);
 
 // What the applier writes, read at one moment.
 struct Snapshot {
-    RegValue identity[6];       // the six mail and news values, in the order they are written
-    std::string companionLog;   // brenvik.log as it stands
-    std::string serviceFile;    // raw bytes of <app>\ondrel.cms ("" when missing)
-    std::string profileFile;    // raw bytes of <isp>\ondrel.cmp ("" when missing)
+    RegValue identity[6];     // the six mail and news values, in the order they are written
+    std::string companionLog; // brenvik.log as it stands
+    std::string serviceFile;  // raw bytes of <app>\ondrel.cms ("" when missing)
+    std::string profileFile;  // raw bytes of <isp>\ondrel.cmp ("" when missing)
 };
 extern const char *const IdentityKeys[6];
 extern const char *const IdentityNames[6];
@@ -45,7 +45,7 @@ struct BoxSeen {
 };
 
 struct RunResult {
-    bool ended;     // false: still running after the time allowed, then killed
+    bool ended; // false: still running after the time allowed, then killed
     DWORD exitCode;
     std::vector<BoxSeen> boxes;
 };
