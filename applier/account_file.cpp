@@ -3,6 +3,7 @@
 
 #include <share.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -30,9 +31,7 @@ int MatchKey(const char *piece, const char *key, const char **value) {
 }
 
 void StripLineFeeds(char *piece) {
-    size_t length = 0;
-    while (piece[length] != '\0')
-        ++length;
+    size_t length = strlen(piece);
     while (length > 0 && piece[length - 1] == '\n')
         piece[--length] = '\0';
 }

@@ -1,6 +1,8 @@
 // Splits the program's path into its pieces and forms the folder that holds the program.
 #include "applier.h"
 
+#include <string.h>
+
 namespace {
 
 // Copies length bytes from text into a TextBufferSize buffer and terminates it.
@@ -10,13 +12,6 @@ void CopyPiece(char *out, const char *text, size_t length) {
     for (size_t i = 0; i < length; ++i)
         out[i] = text[i];
     out[length] = '\0';
-}
-
-size_t TextLength(const char *text) {
-    size_t length = 0;
-    while (text[length] != '\0')
-        ++length;
-    return length;
 }
 
 } // namespace
@@ -44,7 +39,7 @@ void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadB
             lastDot = p;
         }
     }
-    const char *end = rest + TextLength(rest);
+    const char *end = rest + strlen(rest);
     const char *extensionStart = lastDot ? lastDot : end;
 
     CopyPiece(parts->directory, rest, static_cast<size_t>(nameStart - rest));
@@ -53,11 +48,11 @@ void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadB
 }
 
 void FormWorkingFolder(ProgramPath *parts, char *folder) {
-    size_t directoryLength = TextLength(parts->directory);
+    size_t directoryLength = strlen(parts->directory);
     if (directoryLength > 0 && parts->directory[directoryLength - 1] == '\\')
         parts->directory[--directoryLength] = '\0';
 
-    size_t driveLength = TextLength(parts->drive);
+    size_t driveLength = strlen(parts->drive);
     CopyPiece(folder, parts->drive, driveLength);
     // Drive and directory come from one path of at most 255 characters, so they fit; the
     // copy is bounded all the same.

@@ -3,6 +3,8 @@
 
 #include "applier.h"
 
+#include <string.h>
+
 namespace {
 
 const char MailAccountKey[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001";
@@ -30,18 +32,11 @@ bool HoldsLineBreak(const char *text) {
     return false;
 }
 
-size_t TextLength(const char *text) {
-    size_t length = 0;
-    while (text[length] != '\0')
-        ++length;
-    return length;
-}
-
 } // namespace
 
 int FormMailAddress(const char *userName, char *address) {
-    size_t userLength = TextLength(userName);
-    size_t domainLength = TextLength(ProviderMailDomain);
+    size_t userLength = strlen(userName);
+    size_t domainLength = strlen(ProviderMailDomain);
     if (userLength + 1 + domainLength > TextMaxLength)
         return 0; // an address that does not fit is not formed at all, never cut
     char *out = address;
