@@ -19,7 +19,7 @@ int SetRegistryString(HKEY root, const char *keyPath, const char *valueName, con
                         &key, nullptr) != ERROR_SUCCESS)
         return 0;
     LONG stored = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),
-                                 static_cast<DWORD>(length + 1));
+                                 static_cast<DWORD>(length) + 1);
     RegCloseKey(key);
     return stored == ERROR_SUCCESS ? 1 : 0;
 }
