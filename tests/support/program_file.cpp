@@ -1,0 +1,144 @@
+// Checks of a shipped program file, read as bytes and through the platform's version calls.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <string>
+
+#include "program_file.h"
+
+namespace {
+
+constexpr WORD GermanGermany = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+
+} // namespace
+Block ReadWholeFile(const char *path) {
+    Block bytes;
+    FILE *file = fopen(path, "rb");
+    if (file == nullptr)
+        return bytes;
+    unsigned char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    fclose(file);
+    return bytes;
+}
+
+uint32_t U16(const Block &b, size_t offset) {
+    return offset + 2 <= b.size() ? static_cast<uint32_t>(b[offset] | b[offset + 1] << 8) : 0;
+}
+uint32_t U32(const Block &b, size_t offset) {
+    return U16(b, offset) | U16(b, offset + 2) << 16;
+}
+
+namespace {
+
+// The parts of a PE image's headers that say what kind of program it is and what it imports.
+struct PeImage {
+    Block bytes;
+    size_t header = 0;   // offset of "PE\0\0"
+    size_t optional = 0; // offset of the optional header
+};
+
+constexpr size_t DataDirectoriesOffset = 96; // in a PE32 optional header
+constexpr size_t ImportDirectory = 1;
+constexpr size_t DelayImportDirectory = 13;
+
+// File offset of a relative virtual address, or 0 when no section holds it.
+size_t FileOffset(const PeImage &pe, uint32_t rva) {
+    const size_t sections = pe.optional + U16(pe.bytes, pe.header + 20);
+    for (uint32_t i = 0; i < U16(pe.bytes, pe.header + 6); ++i) {
+        const size_t s = sections + 40 * i;
+        const uint32_t start = U32(pe.bytes, s + 12), size = U32(pe.bytes, s + 16);
+        if (rva >= start && rva < start + size)
+            return U32(pe.bytes, s + 20) + (rva - start);
+    }
+    return 0;
+}
+
+std::vector<std::string> ImportedDlls(const PeImage &pe) {
+    std::vector<std::string> names;
+    size_t descriptor =
+        FileOffset(pe, U32(pe.bytes, pe.optional + DataDirectoriesOffset + 8 * ImportDirectory));
+    for (; descriptor != 0 && descriptor + 20 <= pe.bytes.size(); descriptor += 20) {
+        const uint32_t nameRva = U32(pe.bytes, descriptor + 12);
+        if (nameRva == 0)
+            break; // the all-zero descriptor ends the list
+        std::string name;
+        for (size_t at = FileOffset(pe, nameRva); at != 0 && at < pe.bytes.size() && pe.bytes[at];
+             ++at)
+            name += static_cast<char>(pe.bytes[at]);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string QueryVersionText(const Block &info, const char *name) {
+    const std::string path = std::string("\\StringFileInfo\\040704E4\\") + name;
+    void *value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(info.data(), path.c_str(), &value, &length) || value == nullptr)
+        return std::string();
+    return std::string(static_cast<const char *>(value));
+}
+
+} // namespace
+
+void ExpectGuiProgramImportingOnlySystemDlls(const char *path) {
+    PeImage pe;
+    pe.bytes = ReadWholeFile(path);
+    ASSERT_GT(pe.bytes.size(), 0x40u) << path;
+    pe.header = U32(pe.bytes, 0x3C);
+    pe.optional = pe.header + 24;
+    ASSERT_EQ(U32(pe.bytes, pe.header), 0x00004550u) << "PE signature";
+    EXPECT_EQ(U16(pe.bytes, pe.header + 4), 0x014Cu) << "machine: i386";
+    EXPECT_EQ(U16(pe.bytes, pe.header + 22) & IMAGE_FILE_DLL, 0u) << "a program, not a DLL";
+    EXPECT_EQ(U16(pe.bytes, pe.optional), 0x010Bu) << "PE32";
+    EXPECT_EQ(U16(pe.bytes, pe.optional + 68), static_cast<uint32_t>(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+
+    const char *const systemDlls[] = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "ADVAPI32.dll",
+                                      "msvcrt.dll"};
+    const std::vector<std::string> imports = ImportedDlls(pe);
+    EXPECT_FALSE(imports.empty());
+    for (const std::string &dll : imports) {
+        bool isSystem = false;
+        for (const char *system : systemDlls)
+            isSystem = isSystem || _stricmp(dll.c_str(), system) == 0;
+        EXPECT_TRUE(isSystem) << "imports " << dll;
+    }
+    EXPECT_EQ(U32(pe.bytes, pe.optional + DataDirectoriesOffset + 8 * DelayImportDirectory), 0u)
+        << "no delay-loaded DLLs";
+}
+
+void ExpectVersion1000InGerman(const char *path, const char *internalName) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    ASSERT_GT(size, 0u);
+    Block info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    WORD *translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation",
+                               reinterpret_cast<void **>(&translation), &length));
+    ASSERT_GE(length, 4u);
+    EXPECT_EQ(translation[0], GermanGermany);
+    EXPECT_EQ(translation[1], 1252);
+
+    EXPECT_FALSE(QueryVersionText(info, "FileDescription").empty());
+    EXPECT_EQ(QueryVersionText(info, "FileVersion"), "1.0.0.0");
+    EXPECT_EQ(QueryVersionText(info, "ProductVersion"), "1.0.0.0");
+    EXPECT_EQ(QueryVersionText(info, "InternalName"), internalName);
+    EXPECT_EQ(QueryVersionText(info, "OriginalFilename"), (std::string(internalName) + ".exe"));
+}
