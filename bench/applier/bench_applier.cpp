@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "message_box.h"
+
 namespace {
 
 constexpr DWORD BigFileBytes = 64u << 20;
@@ -34,24 +36,6 @@ double Now() {
     QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
     return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-struct BoxSearch {
-    DWORD processId;
-    HWND box;
-};
-
-BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
-    BoxSearch *search = reinterpret_cast<BoxSearch *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[16];
-    if (owner == search->processId && IsWindowVisible(window) &&
-        GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0) {
-        search->box = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 // Milliseconds from the start of the program to its end; with watchBoxes, OK is pressed on
@@ -78,11 +62,10 @@ double TimeRun(const std::string &program, const std::string &tail, const std::s
             fprintf(stderr, "%s did not end\n", program.c_str());
             exit(1);
         }
-        BoxSearch search{process.dwProcessId, nullptr};
-        EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
-        if (search.box != nullptr && search.box != pressed) {
-            PostMessageA(GetDlgItem(search.box, IDOK), BM_CLICK, 0, 0);
-            pressed = search.box;
+        HWND box = FindBoxOfProcess(process.dwProcessId);
+        if (box != nullptr && box != pressed) {
+            PressOk(box);
+            pressed = box;
         }
     }
     double elapsed = Now() - start;

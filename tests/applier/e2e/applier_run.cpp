@@ -1,6 +1,8 @@
 // Runs acctapply.exe as a customer's machine would and watches what it does.
 #include "applier_run.h"
 
+#include "message_box.h"
+
 namespace {
 
 constexpr DWORD RunTimeLimitMs = 30000;
@@ -39,36 +41,6 @@ void RemoveTree(const std::string &folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-struct BoxSearch {
-    DWORD processId;
-    HWND box;
-};
-
-BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
-    BoxSearch *search = reinterpret_cast<BoxSearch *>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[64];
-    if (owner == search->processId && IsWindowVisible(window) &&
-        GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0) {
-        search->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK FindTextOfBox(HWND child, LPARAM param) {
-    std::string *text = reinterpret_cast<std::string *>(param);
-    char className[64];
-    char buffer[2048];
-    if (GetClassNameA(child, className, sizeof className) && lstrcmpiA(className, "Static") == 0 &&
-        GetWindowTextA(child, buffer, sizeof buffer) > 0) {
-        *text = buffer;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 std::string WindowText(HWND window) {
     char buffer[1024];
     int length = GetWindowTextA(window, buffer, sizeof buffer);
@@ -89,12 +61,11 @@ void WaitForCompanion(const Layout &layout, int starts) {
 BoxSeen ConfirmBox(const Layout &layout, HWND box, int infoBoxesBefore) {
     BoxSeen seen;
     seen.caption = WindowText(box);
-    EnumChildWindows(box, FindTextOfBox, reinterpret_cast<LPARAM>(&seen.text));
+    seen.text = BoxText(box);
     if (seen.caption == "Info")
         WaitForCompanion(layout, infoBoxesBefore + 1);
     seen.atBox = TakeSnapshot(layout);
-    // Press OK as a click would.
-    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    PressOk(box);
     for (DWORD waited = 0; waited < RunTimeLimitMs && IsWindow(box); waited += PollMs)
         Sleep(PollMs);
     return seen;
@@ -199,10 +170,9 @@ RunResult RunApplier(const Layout &layout, const std::string &tail,
 
     int infoBoxes = 0;
     for (DWORD waited = 0; waited < RunTimeLimitMs; waited += PollMs) {
-        BoxSearch search{process.dwProcessId, nullptr};
-        EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
-        if (search.box != nullptr) {
-            result.boxes.push_back(ConfirmBox(layout, search.box, infoBoxes));
+        HWND box = FindBoxOfProcess(process.dwProcessId);
+        if (box != nullptr) {
+            result.boxes.push_back(ConfirmBox(layout, box, infoBoxes));
             if (result.boxes.back().caption == "Info")
                 ++infoBoxes;
             continue;

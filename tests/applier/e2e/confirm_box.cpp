@@ -9,24 +9,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "message_box.h"
+
 namespace {
 
 constexpr DWORD PollMs = 20;
 constexpr DWORD SettleMs = 300; // a new box is given this long to finish drawing
 
-BOOL CALLBACK FindTextOfBox(HWND child, LPARAM param) {
-    char *text = reinterpret_cast<char *>(param);
-    char className[16];
-    if (GetClassNameA(child, className, sizeof className) && lstrcmpiA(className, "Static") == 0 &&
-        GetWindowTextA(child, text, 2048) > 0)
-        return FALSE;
-    return TRUE;
-}
-
 HWND WaitForBox(const char *caption, DWORD timeoutMs) {
     for (DWORD waited = 0; waited < timeoutMs; waited += PollMs) {
-        HWND box = FindWindowA("#32770", caption);
-        if (box != nullptr && IsWindowVisible(box))
+        HWND box = FindBoxByCaption(caption);
+        if (box != nullptr)
             return box;
         Sleep(PollMs);
     }
@@ -55,13 +48,11 @@ int main(int argc, char **argv) {
     if (box == nullptr)
         return 1;
     if (waitOnly) {
-        char text[2048] = "";
-        EnumChildWindows(box, FindTextOfBox, reinterpret_cast<LPARAM>(text));
-        printf("%s\n", text);
+        printf("%s\n", BoxText(box).c_str());
         Sleep(SettleMs);
         return 0;
     }
-    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    PressOk(box);
     for (DWORD waited = 0; waited < timeoutMs && IsWindow(box); waited += PollMs)
         Sleep(PollMs);
     return IsWindow(box) ? 1 : 0;
