@@ -107,9 +107,7 @@ LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         PaintBackdrop(hwnd);
         return PaintDone;
-    case WM_CLOSE: // the loop ends; the window goes with the process
-        PostQuitMessage(0);
-        return 0;
+    case WM_CLOSE: // not destroyed first: the window goes with the process
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
