@@ -74,24 +74,34 @@ double TimeRun(const std::string &program, const std::string &tail, const std::s
     return elapsed;
 }
 
-double Median(std::vector<double> times) {
+struct Timing {
+    double median, fastest;
+};
+
+Timing Summarise(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], times.front()};
 }
 
-// Median times of two programs' runs, measured in turn.
+// Median and fastest times of two programs' runs, measured in turn.
 void TimePair(int rounds, const std::string &programA, const std::string &programB,
-              const std::string &tail, const std::string &folder, bool watchBoxes, double *medianA,
-              double *medianB) {
+              const std::string &tail, const std::string &folder, bool watchBoxes, Timing *timingA,
+              Timing *timingB) {
     std::vector<double> a, b;
     TimeRun(programA, tail, folder, watchBoxes); // warm the file cache and Wine's loader
     TimeRun(programB, tail, folder, watchBoxes);
+    // Which program goes first changes every round: the first of a pair runs slower.
     for (int round = 0; round < rounds; ++round) {
-        a.push_back(TimeRun(programA, tail, folder, watchBoxes));
-        b.push_back(TimeRun(programB, tail, folder, watchBoxes));
+        if (round % 2 == 0) {
+            a.push_back(TimeRun(programA, tail, folder, watchBoxes));
+            b.push_back(TimeRun(programB, tail, folder, watchBoxes));
+        } else {
+            b.push_back(TimeRun(programB, tail, folder, watchBoxes));
+            a.push_back(TimeRun(programA, tail, folder, watchBoxes));
+        }
     }
-    *medianA = Median(a);
-    *medianB = Median(b);
+    *timingA = Summarise(a);
+    *timingB = Summarise(b);
 }
 
 void WriteFileBytes(const std::string &path, const std::string &bytes) {
@@ -122,10 +132,17 @@ DWORD FileSize(const std::string &path) {
     return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
 }
 
+void PrintPair(const char *what, const char *nameA, Timing a, const char *nameB, Timing b,
+               const char *goal) {
+    printf("%s: %s %.1f ms, %s %.1f ms, ratio %.3f%s; fastest runs %.1f / %.1f ms, ratio %.3f\n",
+           what, nameA, a.median, nameB, b.median, a.median / b.median, goal, a.fastest, b.fastest,
+           a.fastest / b.fastest);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    int rounds = argc > 1 ? atoi(argv[1]) : 9;
+    int rounds = argc > 1 ? atoi(argv[1]) : 25;
     std::string here = FolderOfThisProgram();
 
     // A customer-like layout in a folder of its own: <root>\isp\app\acctapply.exe.
@@ -153,28 +170,30 @@ int main(int argc, char **argv) {
 
     printf("acctapply benchmark: medians of %d alternating runs each, one Wine session\n", rounds);
 
-    double applier, reader;
+    // The same program on both sides shows how far the machine's noise alone moves a ratio.
+    std::string twin = app + "\\acctapply-copy.exe";
+    CopyFileA(acctapply.c_str(), twin.c_str(), FALSE);
+    Timing applier, reader, copy;
     TimePair(rounds, acctapply, fgetsReader, bigFile, app, false, &applier, &reader);
-    printf("64 MiB account file without username=: acctapply %.1f ms, fgets loop %.1f ms, "
-           "ratio %.3f (goal <= 1.10)\n",
-           applier, reader, applier / reader);
+    PrintPair("64 MiB account file without username=", "acctapply", applier, "fgets loop", reader,
+              " (goal <= 1.10)");
+    TimePair(rounds, acctapply, twin, bigFile, app, false, &applier, &copy);
+    PrintPair("  noise: the same file", "acctapply", applier, "a copy of it", copy, "");
 
     std::string emptyFile = root + "\\empty-account.txt";
     WriteFileBytes(emptyFile, "");
-    double applierStart, readerStart;
-    TimePair(rounds, acctapply, fgetsReader, emptyFile, app, false, &applierStart, &readerStart);
-    printf("  of which start-up (empty file): acctapply %.1f ms, fgets loop %.1f ms\n",
-           applierStart, readerStart);
+    TimePair(rounds, acctapply, fgetsReader, emptyFile, app, false, &applier, &reader);
+    PrintPair("  start-up alone (empty file)", "acctapply", applier, "fgets loop", reader, "");
 
-    double whole, noop;
+    Timing whole, noop;
     TimePair(rounds * 3, acctapply, noopGui, typicalFile, app, true, &whole, &noop);
-    printf("typical account file, box confirmed: acctapply %.1f ms, no-op GUI program %.1f ms, "
-           "ratio %.2f\n",
-           whole, noop, whole / noop);
+    PrintPair("typical account file, box confirmed", "acctapply", whole, "no-op GUI program", noop,
+              "");
 
     DWORD size = FileSize(acctapply);
     printf("acctapply.exe: %lu bytes (goal <= %lu)\n", size, SizeGoalBytes);
 
     DeleteFileA(bigFile.c_str());
+    DeleteFileA(twin.c_str());
     return 0;
 }
