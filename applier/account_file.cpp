@@ -62,7 +62,7 @@ void ApplyAccountLine(char *piece) {
         return;
     // No key holds an LF, so the line end cannot change whether the key matches: it is
     // stripped from the user name alone, and other lines are never measured.
-    char *userName = piece + (value - piece);
+    char *userName = piece + (value - piece); // the value, in the piece that may be changed
     StripLineFeeds(userName);
     ApplyUserName(userName);
     WriteDialUpProfile(userName);
