@@ -30,8 +30,8 @@ void FormWorkingFolder(ProgramPath *parts, char *folder);
 const char *AccountFileName(const char *tail, char *buffer);
 
 // from account_file.cpp
-int MatchKey(const char *piece, const char *key,
-             const char **value); // 1 when piece starts with key
+// 1 when piece starts with key, ignoring the case of A-Z; value is then what follows the key.
+int MatchKey(const char *piece, const char *key, const char **value);
 void StripLineFeeds(char *piece); // removes every LF at the end of the piece
 typedef void (*PieceHandler)(char *piece);
 // Reads the file in text mode in pieces of at most 255 characters, each up to and including

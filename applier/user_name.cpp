@@ -23,15 +23,6 @@ const char ConfirmationText[] = "Die \xC4"
                                 "sich mit Ihrem neuen Benutzernamen an.";
 const char ConfirmationCaption[] = "Info";
 
-// A CR would end the line in the profile file and let the rest of the name stand there as
-// keys or sections of its own, so such a name is kept out of the profile.
-bool HoldsLineBreak(const char *text) {
-    for (; *text != '\0'; ++text)
-        if (*text == '\r')
-            return true;
-    return false;
-}
-
 } // namespace
 
 int FormMailAddress(const char *userName, char *address) {
@@ -39,13 +30,9 @@ int FormMailAddress(const char *userName, char *address) {
     size_t domainLength = strlen(ProviderMailDomain);
     if (userLength + 1 + domainLength > TextMaxLength)
         return 0; // an address that does not fit is not formed at all, never cut
-    char *out = address;
-    for (size_t i = 0; i < userLength; ++i)
-        *out++ = userName[i];
-    *out++ = '@';
-    for (size_t i = 0; i < domainLength; ++i)
-        *out++ = ProviderMailDomain[i];
-    *out = '\0';
+    memcpy(address, userName, userLength);
+    address[userLength] = '@';
+    memcpy(address + userLength + 1, ProviderMailDomain, domainLength + 1); // with its NUL
     return 1;
 }
 
@@ -69,7 +56,9 @@ void ApplyUserName(const char *userName) {
 
 void WriteDialUpProfile(const char *userName) {
     WritePrivateProfileStringA("Connect Actions", "1", "iexplore.exe", ServiceFile);
-    if (!HoldsLineBreak(userName))
+    // A CR would end the line in the profile file and let the rest of the name stand there
+    // as keys or sections of its own, so such a name is kept out of the profile.
+    if (strchr(userName, '\r') == nullptr)
         WritePrivateProfileStringA(ProfileSection, "UserName", userName, ProfileFile);
     WritePrivateProfileStringA(ProfileSection, "RememberPassword", "", ProfileFile);
 }
