@@ -1,0 +1,9 @@
+// The command-line tail of a program: what follows the program's own name.
+#pragma once
+
+// The tail of commandLine, as a suffix of it: the program's name is skipped (when the line
+// begins with a double quote, up to and including the closing quote, else up to the first
+// byte of code 32 or less), then every byte of code 1 to 32. Byte codes are compared as
+// unsigned, so the bytes of a name in any code page are never taken for blanks. An empty
+// tail is the line's terminating NUL; a null line gives a null tail.
+const char *CommandLineTail(const char *commandLine);

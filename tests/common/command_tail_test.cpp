@@ -1,0 +1,55 @@
+// The command-line tail that both programs read their argument from.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_tail.h"
+
+namespace {
+
+struct TailCase {
+    const char *line;
+    const char *tail;
+};
+
+const TailCase TailCases[] = {
+    // Quoted name: up to and including the closing quote, whatever follows it.
+    {"\"C:\\isp\\app\\acctapply.exe\" C:\\isp\\acc.txt", "C:\\isp\\acc.txt"},
+    {"\"C:\\Program Files\\isp\\acctapply.exe\" acc.txt", "acc.txt"},
+    {"\"C:\\isp\\backdrop.exe\"101", "101"},
+    {"\"C:\\isp\\acctapply.exe\"", ""},
+    {"\"unclosed name.exe acc.txt", ""},
+    {"\"\" acc.txt", "acc.txt"},
+    // Unquoted name: up to the first byte of code 32 or less.
+    {"C:\\isp\\app\\acctapply.exe C:\\isp\\acc.txt", "C:\\isp\\acc.txt"},
+    {"acctapply.exe", ""},
+    {"acctapply.exe\tacc.txt", "acc.txt"},
+    {"acctapply.exe\x01\x1f acc.txt", "acc.txt"},
+    // Bytes from 0x80 up belong to the name in every code page.
+    {"C:\\isp\\Zubeh\xF6r\\acctapply.exe C:\\isp\\acc.txt", "C:\\isp\\acc.txt"},
+    {"C:\\Zubeh\xF6r\\backdrop.exe 101", "101"},
+    {"C:\\\x95\\ \x83\x5C.exe acc.txt", "\x83\x5C.exe acc.txt"}, // 932: a blank ends the name
+    {"C:\\\xFF\x80\xA0.exe 101", "101"},
+    // After the name, blanks and control characters are skipped; the rest stays as it is.
+    {"a.exe  \t\r\n acc.txt  ", "acc.txt  "},
+    {"a.exe \"C:\\my files\\acc.txt\"", "\"C:\\my files\\acc.txt\""},
+    {"a.exe \xF6.txt", "\xF6.txt"},
+    {"a.exe \t ", ""},
+    {"", ""},
+};
+
+TEST(CommandLineTail, SkipsTheNameAndTheBlanksAfterIt) {
+    for (const TailCase &c : TailCases) {
+        SCOPED_TRACE(c.line);
+        const char *tail = CommandLineTail(c.line);
+        ASSERT_NE(tail, nullptr);
+        EXPECT_STREQ(tail, c.tail);
+        // Always a suffix of the line itself, never a copy.
+        std::string line(c.line);
+        EXPECT_GE(tail, c.line);
+        EXPECT_LE(tail, c.line + line.size());
+    }
+    EXPECT_EQ(CommandLineTail(nullptr), nullptr);
+}
+
+} // namespace
