@@ -1,0 +1,23 @@
+# The release archive: cmake --build --preset windows --target package writes
+# build/isp-tools-VERSION-win32.zip with the two programs (signed when the build signs them)
+# and SHA256SUMS, their digests in the form that `sha256sum -c` reads.
+install(TARGETS acctapply backdrop RUNTIME DESTINATION . COMPONENT programs)
+install(CODE [[
+    set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    set(sums "")
+    foreach(name acctapply.exe backdrop.exe)
+        file(SHA256 "${folder}/${name}" digest)
+        string(APPEND sums "${digest}  ${name}\n")
+    endforeach()
+    file(WRITE "${folder}/SHA256SUMS" "${sums}")
+]] COMPONENT programs)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME isp-tools)
+set(CPACK_PACKAGE_VERSION ${PROGRAM_VERSION_TEXT})
+set(CPACK_PACKAGE_FILE_NAME isp-tools-${PROGRAM_VERSION_TEXT}-win32)
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
+# The three files at the top of the archive, and only this project's: not GoogleTest's.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};programs;/")
+include(CPack)
