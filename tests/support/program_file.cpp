@@ -181,8 +181,7 @@ void ExpectHardenedProgramFile(const char *path) {
         EXPECT_NE(marks & mark.bit, 0u) << mark.name;
 
     // A dynamic base means nothing if the image cannot be moved.
-    EXPECT_EQ(U16(pe.bytes, pe.header + 22) & IMAGE_FILE_RELOCS_STRIPPED, 0u)
-        << "relocations kept";
+    EXPECT_EQ(U16(pe.bytes, pe.header + 22) & IMAGE_FILE_RELOCS_STRIPPED, 0u) << "relocations kept";
     const size_t relocations = pe.optional + DataDirectoriesOffset + 8 * BaseRelocationDirectory;
     EXPECT_NE(FileOffset(pe, U32(pe.bytes, relocations)), 0u) << "a relocation table";
     EXPECT_GT(U32(pe.bytes, relocations + 4), 0u) << "a relocation table";
