@@ -2,6 +2,10 @@
 # version resource, the loader's hardening marks, and bytes that do not depend on when or
 # where it was built.
 
+# The programs that a release holds, signed when the build signs. The benchmarks' yardsticks
+# are linked as they are, but not shipped.
+set(SHIPPED_PROGRAMS acctapply backdrop)
+
 # The version lives in project(... VERSION ...). Each part of a VERSIONINFO number is 16 bits.
 foreach(part MAJOR MINOR PATCH TWEAK)
     if("${PROJECT_VERSION_${part}}" STREQUAL "")

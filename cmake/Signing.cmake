@@ -30,7 +30,7 @@ endif()
 # same from build to build, as unsigned/NAME.exe in the build folder. A failed signing
 # removes the program, so that the next build links and signs it again.
 function(sign_shipped_program target)
-    if(NOT SIGNING_CERTIFICATE)
+    if(NOT SIGNING_CERTIFICATE OR NOT target IN_LIST SHIPPED_PROGRAMS)
         return()
     endif()
     set(script ${PROJECT_SOURCE_DIR}/cmake/sign-program)
