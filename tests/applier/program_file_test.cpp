@@ -1,4 +1,5 @@
-// acctapply.exe as a file: a 32-bit GUI program that imports only system DLLs, with a version.
+// acctapply.exe as a file: a 32-bit GUI program that imports only system DLLs, carries the
+// loader's hardening marks and the project's version.
 #include <gtest/gtest.h>
 
 #include "program_file.h"
@@ -11,8 +12,12 @@ TEST(AcctapplyFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
     ExpectGuiProgramImportingOnlySystemDlls(AcctapplyExe);
 }
 
-TEST(AcctapplyFile, CarriesVersion1000InGerman) {
-    ExpectVersion1000InGerman(AcctapplyExe, "acctapply");
+TEST(AcctapplyFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
+    ExpectHardenedProgramFile(AcctapplyExe);
+}
+
+TEST(AcctapplyFile, CarriesTheProjectVersionInGerman) {
+    ExpectProjectVersionInGerman(AcctapplyExe, "acctapply");
 }
 
 } // namespace

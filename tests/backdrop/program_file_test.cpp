@@ -1,6 +1,6 @@
 // backdrop.exe as a file: a 32-bit GUI program that imports only system DLLs, carries the
-// built-in picture as German bitmap 101 and a version; and the picture's generator still
-// writes exactly the committed bitmap.
+// built-in picture as German bitmap 101, the loader's hardening marks and the project's version;
+// and the picture's generator still writes exactly the committed bitmap.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -118,8 +118,12 @@ TEST_F(BackdropResources, PictureIsTheCommittedBitmapWithoutItsFileHeader) {
     }
 }
 
-TEST(BackdropFile, CarriesVersion1000InGerman) {
-    ExpectVersion1000InGerman(BackdropExe, "backdrop");
+TEST(BackdropFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
+    ExpectHardenedProgramFile(BackdropExe);
+}
+
+TEST(BackdropFile, CarriesTheProjectVersionInGerman) {
+    ExpectProjectVersionInGerman(BackdropExe, "backdrop");
 }
 
 TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program_file.h"
+#include "program_version.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void ExpectGuiProgramImportingOnlySystemDlls(const char *path) {
         << "no delay-loaded DLLs";
 }
 
-void ExpectVersion1000InGerman(const char *path, const char *internalName) {
+void ExpectProjectVersionInGerman(const char *path, const char *internalName) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
     ASSERT_GT(size, 0u);
@@ -123,10 +124,12 @@ void ExpectVersion1000InGerman(const char *path, const char *internalName) {
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
     ASSERT_NE(fixed, nullptr);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    const DWORD versionMS = ProgramVersionMajor << 16 | ProgramVersionMinor;
+    const DWORD versionLS = ProgramVersionPatch << 16 | ProgramVersionTweak;
+    EXPECT_EQ(fixed->dwFileVersionMS, versionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, versionLS);
+    EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, versionLS);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
     WORD *translation = nullptr;
@@ -137,8 +140,56 @@ void ExpectVersion1000InGerman(const char *path, const char *internalName) {
     EXPECT_EQ(translation[1], 1252);
 
     EXPECT_FALSE(QueryVersionText(info, "FileDescription").empty());
-    EXPECT_EQ(QueryVersionText(info, "FileVersion"), "1.0.0.0");
-    EXPECT_EQ(QueryVersionText(info, "ProductVersion"), "1.0.0.0");
+    char versionText[32];
+    snprintf(versionText, sizeof versionText, "%d.%d.%d.%d", ProgramVersionMajor,
+             ProgramVersionMinor, ProgramVersionPatch, ProgramVersionTweak);
+    EXPECT_STREQ(versionText, ProgramVersionText);
+    EXPECT_EQ(QueryVersionText(info, "FileVersion"), versionText);
+    EXPECT_EQ(QueryVersionText(info, "ProductVersion"), versionText);
     EXPECT_EQ(QueryVersionText(info, "InternalName"), internalName);
     EXPECT_EQ(QueryVersionText(info, "OriginalFilename"), (std::string(internalName) + ".exe"));
+}
+
+namespace {
+
+constexpr size_t DllCharacteristicsOffset = 70; // in a PE32 optional header
+constexpr size_t BaseRelocationDirectory = 5;
+constexpr size_t LoadConfigDirectory = 10;
+constexpr size_t SafeSehCountOffset = 68; // SEHandlerCount in a 32-bit load configuration
+
+} // namespace
+
+void ExpectHardenedProgramFile(const char *path) {
+    PeImage pe;
+    pe.bytes = ReadWholeFile(path);
+    ASSERT_GT(pe.bytes.size(), 0x40u) << path;
+    pe.header = U32(pe.bytes, 0x3C);
+    pe.optional = pe.header + 24;
+    ASSERT_EQ(U32(pe.bytes, pe.header), 0x00004550u) << "PE signature";
+
+    const uint32_t marks = U16(pe.bytes, pe.optional + DllCharacteristicsOffset);
+    const struct {
+        const char *name;
+        uint32_t bit;
+    } wanted[] = {
+        {"dynamic base (ASLR)", IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE},
+        {"NX compatible (DEP)", IMAGE_DLLCHARACTERISTICS_NX_COMPAT},
+        {"no SEH handlers", IMAGE_DLLCHARACTERISTICS_NO_SEH},
+        {"terminal server aware", IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE},
+    };
+    for (const auto &mark : wanted)
+        EXPECT_NE(marks & mark.bit, 0u) << mark.name;
+
+    // A dynamic base means nothing if the image cannot be moved.
+    EXPECT_EQ(U16(pe.bytes, pe.header + 22) & IMAGE_FILE_RELOCS_STRIPPED, 0u) << "relocations kept";
+    const size_t relocations = pe.optional + DataDirectoriesOffset + 8 * BaseRelocationDirectory;
+    EXPECT_NE(FileOffset(pe, U32(pe.bytes, relocations)), 0u) << "a relocation table";
+    EXPECT_GT(U32(pe.bytes, relocations + 4), 0u) << "a relocation table";
+
+    // A load configuration, if there is one, must not list SEH handlers either.
+    const size_t config = pe.optional + DataDirectoriesOffset + 8 * LoadConfigDirectory;
+    const size_t configAt = FileOffset(pe, U32(pe.bytes, config));
+    if (configAt != 0 && U32(pe.bytes, configAt) >= SafeSehCountOffset + 4) {
+        EXPECT_EQ(U32(pe.bytes, configAt + SafeSehCountOffset), 0u) << "SEH handler count";
+    }
 }

@@ -1,4 +1,5 @@
-// Checks of a shipped program file: what kind of program it is, what it imports, its version.
+// Checks of a shipped program file: what kind of program it is, what it imports, its version,
+// its hardening marks.
 #pragma once
 
 #include <stddef.h>
@@ -14,5 +15,9 @@ uint32_t U32(const Block &b, size_t offset);
 
 // PE32 for i386, a program in the GUI subsystem whose imports are system DLLs only.
 void ExpectGuiProgramImportingOnlySystemDlls(const char *path);
-// Version 1.0.0.0 with German (Germany) text in code page 1252, a description and the names.
-void ExpectVersion1000InGerman(const char *path, const char *internalName);
+// The project's version (program_version.h) with German (Germany) text in code page 1252, a
+// description and the names.
+void ExpectProjectVersionInGerman(const char *path, const char *internalName);
+// Marked for the loader's hardening: ASLR (dynamic base, relocations kept), DEP (NX
+// compatible), no SEH handlers, and aware of terminal server sessions.
+void ExpectHardenedProgramFile(const char *path);

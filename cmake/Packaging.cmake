@@ -1,0 +1,28 @@
+# The release archive: cmake --build --preset windows --target package writes
+# build/isp-tools-VERSION-win32.zip with the two programs (signed when the build signs them)
+# and SHA256SUMS, their digests in the form that `sha256sum -c` reads.
+install(TARGETS ${SHIPPED_PROGRAMS} RUNTIME DESTINATION . COMPONENT shipped)
+set(program_files "")
+foreach(program ${SHIPPED_PROGRAMS})
+    list(APPEND program_files "$<TARGET_FILE_NAME:${program}>")
+endforeach()
+install(CODE "set(shipped_files \"${program_files}\")" COMPONENT shipped)
+install(CODE [[
+    set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    set(sums "")
+    foreach(name ${shipped_files})
+        file(SHA256 "${folder}/${name}" digest)
+        string(APPEND sums "${digest}  ${name}\n")
+    endforeach()
+    file(WRITE "${folder}/SHA256SUMS" "${sums}")
+]] COMPONENT shipped)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME isp-tools)
+set(CPACK_PACKAGE_VERSION ${PROGRAM_VERSION_TEXT})
+set(CPACK_PACKAGE_FILE_NAME isp-tools-${PROGRAM_VERSION_TEXT}-win32)
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
+# The three files at the top of the archive, and only this project's: not GoogleTest's.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};shipped;/")
+include(CPack)

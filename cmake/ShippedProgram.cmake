@@ -1,0 +1,37 @@
+# What every shipped program file gets beyond an ordinary link: the project's version in its
+# version resource, the loader's hardening marks, and bytes that do not depend on when or
+# where it was built.
+
+# The programs that a release holds, signed when the build signs. The benchmarks' yardsticks
+# are linked as they are, but not shipped.
+set(SHIPPED_PROGRAMS acctapply backdrop)
+
+# The version lives in project(... VERSION ...). Each part of a VERSIONINFO number is 16 bits.
+foreach(part MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${part}}" STREQUAL "")
+        set(PROJECT_VERSION_${part} 0)
+    endif()
+    if(NOT PROJECT_VERSION_${part} MATCHES "^[0-9]+$" OR PROJECT_VERSION_${part} GREATER 65535)
+        message(FATAL_ERROR "project VERSION ${PROJECT_VERSION}: each part must be 0 to 65535")
+    endif()
+endforeach()
+set(PROGRAM_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}")
+set(PROGRAM_VERSION_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
+               ${PROGRAM_VERSION_INCLUDE_DIR}/program_version.h @ONLY)
+
+# Source paths stay out of the objects (__FILE__, debug info), whatever folder holds the tree.
+target_compile_options(project_options INTERFACE
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>)
+
+function(finish_shipped_program target)
+    # The resource script includes program_version.h.
+    target_include_directories(${target} PRIVATE ${PROGRAM_VERSION_INCLUDE_DIR})
+    target_link_options(${target} PRIVATE
+        # No link time in the header, so that the same source gives the same bytes.
+        -Wl,--no-insert-timestamp
+        # Loaded at a random base (its relocations are kept), data not executable, no SEH
+        # handlers (the programs install none, so the loader's SafeSEH rule holds), and aware
+        # of terminal server sessions.
+        -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--tsaware)
+endfunction()
