@@ -36,9 +36,12 @@ endif()
 set(converter_sources ${backdrop_resources}/convert_artwork.cpp
                       ${backdrop_resources}/dither_332.cpp ${backdrop_resources}/bitmap_file.cpp)
 set(converter ${CMAKE_CURRENT_BINARY_DIR}/convert_artwork)
+# The scaling works in floating point: no fused multiply-adds, so that hosts that have them
+# give the same picture as those that do not.
 add_custom_command(OUTPUT ${converter}
-    COMMAND ${BACKDROP_HOST_CXX} -std=c++17 -O2 -fno-exceptions -fno-rtti -Wall -Wextra
-            -Wpedantic -Wshadow -Wconversion -Werror -isystem ${BACKDROP_STB_INCLUDE_DIR}
+    COMMAND ${BACKDROP_HOST_CXX} -std=c++17 -O2 -ffp-contract=off -fno-exceptions -fno-rtti
+            -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror
+            -isystem ${BACKDROP_STB_INCLUDE_DIR}
             -o ${converter} ${converter_sources} -lm
     DEPENDS ${converter_sources} ${backdrop_resources}/picture_332.h
     COMMENT "Building the host program convert_artwork"
