@@ -9,8 +9,10 @@ set(BACKDROP_ARTWORK "" CACHE FILEPATH
     "Picture to build into backdrop.exe as bitmap 101 in place of the lake (PNG, JPEG, BMP, GIF)")
 
 set(backdrop_resources ${CMAKE_CURRENT_SOURCE_DIR}/resources)
+# The picture file that backdrop.rc builds in, also for the tests that compare it.
+set(BACKDROP_PICTURE ${backdrop_resources}/backdrop.bmp)
+set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
 if(BACKDROP_ARTWORK STREQUAL "")
-    set(BACKDROP_PICTURE ${backdrop_resources}/backdrop.bmp)
     return()
 endif()
 
@@ -51,6 +53,7 @@ add_custom_command(OUTPUT ${converter}
 # searches first, so backdrop.rc builds it in unchanged.
 set(artwork_folder ${CMAKE_CURRENT_BINARY_DIR}/artwork)
 set(BACKDROP_PICTURE ${artwork_folder}/backdrop.bmp)
+set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
 add_custom_command(OUTPUT ${BACKDROP_PICTURE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${artwork_folder}
     COMMAND ${converter} ${BACKDROP_ARTWORK} ${BACKDROP_PICTURE}
