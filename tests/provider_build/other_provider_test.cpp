@@ -68,8 +68,7 @@ TEST(OtherProvider, AcctapplyWritesItsStartPageAndAddresses) {
 // A converted picture, as its file and its indexes.
 struct Converted {
     std::string file;
-    const unsigned char *pixels; // bottom row first, as stored
-    int Index(int x, int y) const { return pixels[(767 - y) * 1024 + x]; } // y from the top
+    const unsigned char *pixels; // bottom row first, as stored; nullptr for a file of another size
 };
 
 Converted ReadConverted(const char *path) {
@@ -78,6 +77,10 @@ Converted ReadConverted(const char *path) {
         converted.pixels = reinterpret_cast<const unsigned char *>(converted.file.data()) +
                            FileHeaderBytes + HeaderAndTableBytes;
     return converted;
+}
+
+int IndexAt(const Converted &converted, int x, int y) { // y from the top
+    return converted.pixels[(767 - y) * 1024 + x];
 }
 
 // The level of each channel of a table entry.
@@ -135,7 +138,7 @@ TEST(OtherProvider, ConvertedArtworkPutsFlatFieldsOnTheirTableEntry) {
             int on = 0, all = 0;
             for (int y = field.top; y < field.bottom; ++y)
                 for (int x = field.left; x < field.right; ++x, ++all)
-                    on += converted.Index(x, y) == field.index;
+                    on += IndexAt(converted, x, y) == field.index;
             EXPECT_GE(on, source.fieldShare * all) << on << " of " << all;
         }
     }
@@ -154,7 +157,7 @@ TEST(OtherProvider, ConvertedArtworkDithersAGradient) {
             int sum = 0, count = 0, otherChannels = 0, farOff = 0;
             for (int y = 424; y < 768; ++y)
                 for (int x = column * 16; x < column * 16 + 16; ++x, ++count) {
-                    const int index = converted.Index(x, y);
+                    const int index = IndexAt(converted, x, y);
                     sum += RedOf(index);
                     otherChannels += (index % 32) != 0;
                     farOff += abs(RedOf(index) - wanted) > 37; // beyond the levels next to it
