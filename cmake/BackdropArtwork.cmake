@@ -56,8 +56,8 @@ set(BACKDROP_PICTURE ${artwork_folder}/backdrop.bmp)
 set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
 add_custom_command(OUTPUT ${BACKDROP_PICTURE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${artwork_folder}
-    COMMAND ${converter} ${BACKDROP_ARTWORK} ${BACKDROP_PICTURE}
-    DEPENDS ${converter} ${BACKDROP_ARTWORK}
+    COMMAND ${converter} "${BACKDROP_ARTWORK}" ${BACKDROP_PICTURE}
+    DEPENDS ${converter} "${BACKDROP_ARTWORK}"
     COMMENT "Converting ${BACKDROP_ARTWORK} into backdrop's picture"
     VERBATIM)
 target_sources(backdrop PRIVATE ${BACKDROP_PICTURE})
