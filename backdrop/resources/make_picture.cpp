@@ -1,39 +1,22 @@
 // Draws backdrop's built-in picture, an evening lake under a setting sun, and writes it as
 // the bitmap file that backdrop.rc builds in (1024 x 768, 8 bits, the even 3-3-2 colours).
 //
-// Integer arithmetic only, so that every compiler produces the same bytes. To rebuild the
+// Integer arithmetic only, so that every compiler produces the same bytes. The dithering and
+// the file's layout are shared with the artwork converter (picture_332.h). To rebuild the
 // picture after a change here:
-//   g++ -std=c++17 -O2 -o /tmp/make_picture backdrop/resources/make_picture.cpp
-//   /tmp/make_picture backdrop/resources/backdrop.bmp
+//   cd backdrop/resources
+//   g++ -std=c++17 -O2 -o /tmp/make_picture make_picture.cpp dither_332.cpp bitmap_file.cpp
+//   /tmp/make_picture backdrop.bmp
 // The backdrop tests check that the committed backdrop.bmp is exactly what this writes.
-#include <stdint.h>
+#include "picture_332.h"
+
 #include <stdio.h>
-#include <string.h>
 
 namespace {
 
-constexpr int Width = 1024;
-constexpr int Height = 768;
-constexpr int PaletteSize = 256;
-constexpr uint32_t FileHeaderSize = 14;
-constexpr uint32_t InfoHeaderSize = 40;
-constexpr uint32_t ColorTableSize = PaletteSize * 4;
-constexpr uint32_t PixelBytes = Width * Height;
-constexpr uint32_t PixelOffset = FileHeaderSize + InfoHeaderSize + ColorTableSize;
-constexpr uint32_t FileSize = PixelOffset + PixelBytes;
-
-// Channel levels of the colour table: 255 * k / 7 rounded for red and green, 85 * k for blue.
-constexpr int RedGreenLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-constexpr int BlueLevels[4] = {0, 85, 170, 255};
-
-// Colours are worked on in sixteenths of a level step, so that gradients and the spread
-// error keep their fractions.
-constexpr int Scale = 16;
-constexpr int Full = 255 * Scale;
-
-struct Rgb {
-    int r, g, b; // 0 .. Full
-};
+constexpr int Height = PictureHeight;
+constexpr int Scale = ColourScale;
+constexpr int Full = ColourFull;
 
 constexpr int HorizonY = 500;
 
@@ -155,93 +138,8 @@ Rgb PictureAt(int x, int y) {
     return y < HorizonY ? SceneAt(x, y) : WaterAt(x, y);
 }
 
-// Index of the level of levels[0 .. count) nearest to v (in sixteenths).
-int NearestLevel(const int *levels, int count, int v) {
-    int best = 0;
-    for (int k = 1; k < count; ++k) {
-        if ((v - levels[k] * Scale) * (v - levels[k] * Scale) <
-            (v - levels[best] * Scale) * (v - levels[best] * Scale))
-            best = k;
-    }
-    return best;
-}
-
-// Floyd-Steinberg error diffusion into the 3-3-2 colours, serpentine rows; rows come out
-// top first into rows[y * Width + x].
-void DitherPicture(unsigned char *rows) {
-    static Rgb error[2][Width + 2]; // this row's and the next row's carried error, 1 column margin
-    memset(error, 0, sizeof error);
-    for (int y = 0; y < Height; ++y) {
-        Rgb *here = error[y % 2];
-        Rgb *next = error[(y + 1) % 2];
-        memset(next, 0, sizeof error[0]);
-        const bool leftward = y % 2 == 1;
-        for (int i = 0; i < Width; ++i) {
-            const int x = leftward ? Width - 1 - i : i;
-            const int step = leftward ? -1 : 1;
-            const Rgb want = PictureAt(x, y);
-            const Rgb carried = here[x + 1];
-            const int r = Clamp(want.r + carried.r / 16);
-            const int g = Clamp(want.g + carried.g / 16);
-            const int b = Clamp(want.b + carried.b / 16);
-            const int kr = NearestLevel(RedGreenLevels, 8, r);
-            const int kg = NearestLevel(RedGreenLevels, 8, g);
-            const int kb = NearestLevel(BlueLevels, 4, b);
-            rows[y * Width + x] = static_cast<unsigned char>(kr * 32 + kg * 4 + kb);
-
-            // The error is spread 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below.
-            const Rgb e = {r - RedGreenLevels[kr] * Scale, g - RedGreenLevels[kg] * Scale,
-                           b - BlueLevels[kb] * Scale};
-            const int weights[4] = {7, 3, 5, 1};
-            Rgb *targets[4] = {&here[x + 1 + step], &next[x + 1 - step], &next[x + 1],
-                               &next[x + 1 + step]};
-            for (int k = 0; k < 4; ++k) {
-                targets[k]->r += e.r * weights[k];
-                targets[k]->g += e.g * weights[k];
-                targets[k]->b += e.b * weights[k];
-            }
-        }
-    }
-}
-
-void PutU16(unsigned char *p, uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void PutU32(unsigned char *p, uint32_t v) {
-    PutU16(p, v);
-    PutU16(p + 2, v >> 16);
-}
-
-// The whole bitmap file: file header, info header, colour table, pixels bottom row first.
-void MakeBitmapFile(unsigned char *file) {
-    memset(file, 0, FileSize);
-    file[0] = 'B';
-    file[1] = 'M';
-    PutU32(file + 2, FileSize);
-    PutU32(file + 10, PixelOffset);
-
-    unsigned char *info = file + FileHeaderSize;
-    PutU32(info + 0, InfoHeaderSize);
-    PutU32(info + 4, Width);
-    PutU32(info + 8, Height); // positive: bottom row first
-    PutU16(info + 12, 1);     // planes
-    PutU16(info + 14, 8);     // bits per pixel
-    PutU32(info + 20, PixelBytes);
-    // compression (none), resolutions and colour counts stay 0
-
-    unsigned char *table = info + InfoHeaderSize;
-    for (int i = 0; i < PaletteSize; ++i) {
-        table[4 * i + 0] = static_cast<unsigned char>(BlueLevels[i % 4]);
-        table[4 * i + 1] = static_cast<unsigned char>(RedGreenLevels[(i / 4) % 8]);
-        table[4 * i + 2] = static_cast<unsigned char>(RedGreenLevels[i / 32]);
-    }
-
-    static unsigned char rows[PixelBytes];
-    DitherPicture(rows);
-    unsigned char *pixels = file + PixelOffset;
-    for (int y = 0; y < Height; ++y)
-        memcpy(pixels + (Height - 1 - y) * Width, rows + y * Width, Width);
+Rgb LakeAt(int x, int y, const void *) {
+    return PictureAt(x, y);
 }
 
 } // namespace
@@ -251,17 +149,9 @@ int main(int argc, char **argv) {
         fputs("usage: make_picture OUTPUT.bmp\n", stderr);
         return 2;
     }
-    static unsigned char file[FileSize];
-    MakeBitmapFile(file);
-    FILE *out = fopen(argv[1], "wb");
-    if (out == nullptr) {
-        perror(argv[1]);
-        return 1;
-    }
-    const bool written = fwrite(file, 1, FileSize, out) == FileSize;
-    if (fclose(out) != 0 || !written) {
-        perror(argv[1]);
-        return 1;
-    }
-    return 0;
+    static unsigned char indexes[PicturePixels];
+    static unsigned char file[PictureFileBytes];
+    DitherInto332(PictureWidth, PictureHeight, LakeAt, nullptr, indexes);
+    MakePictureFile(indexes, file);
+    return WriteWholeFile(argv[1], file, PictureFileBytes) ? 0 : 1;
 }

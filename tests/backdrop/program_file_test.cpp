@@ -16,6 +16,8 @@ namespace {
 
 constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
 constexpr char CommittedPicture[] = BACKDROP_BMP_PATH;
+// The picture file that the build put in: the committed lake, or a provider's converted artwork.
+constexpr char BuiltInPicture[] = BUILT_IN_BMP_PATH;
 constexpr char PictureGenerator[] = MAKE_PICTURE_PATH;
 
 constexpr size_t BitmapFileHeaderSize = 14;
@@ -65,7 +67,7 @@ TEST_F(BackdropResources, HoldOneBitmapNumbered101InGerman) {
     EXPECT_EQ(languages[0], GermanGermany);
 }
 
-TEST_F(BackdropResources, PictureIsTheCommittedBitmapWithoutItsFileHeader) {
+TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
     HRSRC found =
         FindResourceExA(module, RT_BITMAP, MAKEINTRESOURCEA(BackdropPictureId), GermanGermany);
     ASSERT_NE(found, nullptr);
@@ -75,8 +77,8 @@ TEST_F(BackdropResources, PictureIsTheCommittedBitmapWithoutItsFileHeader) {
     ASSERT_NE(data, nullptr);
     const Block picture(data, data + PackedPictureSize);
 
-    const Block file = ReadWholeFile(CommittedPicture);
-    ASSERT_EQ(file.size(), BitmapFileHeaderSize + PackedPictureSize) << CommittedPicture;
+    const Block file = ReadWholeFile(BuiltInPicture);
+    ASSERT_EQ(file.size(), BitmapFileHeaderSize + PackedPictureSize) << BuiltInPicture;
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
     EXPECT_EQ(U32(file, 2), file.size()) << "file size";

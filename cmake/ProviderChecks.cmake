@@ -1,0 +1,95 @@
+# Checks of the provider's built-in texts. Each function sets out_var to what is wrong with
+# the value, as a sentence that follows the value in a message, or to "" when nothing is.
+# Used by ProviderSettings.cmake and by the tests (cmake -P).
+
+# The applier forms "user@domain" in 255 characters. A domain of at most 190 leaves room for
+# user names of up to 64 characters, the most that a mail address's local part may have.
+set(PROVIDER_MAIL_DOMAIN_MAX_LENGTH 190)
+set(PROVIDER_START_PAGE_MAX_LENGTH 255) # the longest text the applier writes to the registry
+
+# A host name in DNS form: labels of 1 to 63 letters A-Z, digits and "-", not beginning or
+# ending with "-", joined by single dots, at most 253 characters.
+function(provider_host_name_problem host out_var)
+    set(problem "")
+    string(LENGTH "${host}" length)
+    string(REGEX MATCH "[^A-Za-z0-9.-]" bad "${host}")
+    if(host STREQUAL "")
+        set(problem "is empty")
+    elseif(bad STREQUAL " ")
+        set(problem "contains a blank")
+    elseif(bad STREQUAL "@")
+        set(problem "contains \"@\"")
+    elseif(bad MATCHES "[\t\r\n]")
+        set(problem "contains a tab or line break")
+    elseif(NOT bad STREQUAL "")
+        set(problem "contains \"${bad}\"; only letters A-Z, digits, \"-\" and \".\" may stand "
+                    "in a host name (an international name in its xn-- form)")
+    elseif(host MATCHES "^[.]|[.][.]|[.]$")
+        set(problem "has an empty label: a \".\" at its start or end, or two in a row")
+    elseif(length GREATER 253)
+        set(problem "is ${length} characters long; a host name has at most 253")
+    else()
+        string(REPLACE "." ";" labels "${host}")
+        foreach(label IN LISTS labels)
+            string(LENGTH "${label}" label_length)
+            if(label_length GREATER 63)
+                set(problem "has a label of ${label_length} characters; at most 63 may stand "
+                            "between two dots")
+                break()
+            elseif(label MATCHES "^-|-$")
+                set(problem "has the label \"${label}\", which begins or ends with \"-\"")
+                break()
+            endif()
+        endforeach()
+    endif()
+    set(${out_var} "${problem}" PARENT_SCOPE)
+endfunction()
+
+# The mail domain behind the "@" of the customers' addresses.
+function(provider_mail_domain_problem domain out_var)
+    provider_host_name_problem("${domain}" problem)
+    string(LENGTH "${domain}" length)
+    if(problem STREQUAL "" AND length GREATER PROVIDER_MAIL_DOMAIN_MAX_LENGTH)
+        set(problem "is ${length} characters long; at most ${PROVIDER_MAIL_DOMAIN_MAX_LENGTH} "
+                    "leave room for user names of up to 64 characters in the 255 characters "
+                    "of an e-mail address")
+    elseif(problem STREQUAL "" AND domain MATCHES "(^|[.])[0-9]+$")
+        set(problem "ends in a number; a mail domain is a name, not an IP address")
+    endif()
+    set(${out_var} "${problem}" PARENT_SCOPE)
+endfunction()
+
+# The browser's start page: http:// or https://, a host name, an optional port, and no path
+# beyond a single "/".
+function(provider_start_page_problem url out_var)
+    set(problem "")
+    string(LENGTH "${url}" length)
+    string(REGEX REPLACE "^https?://" "" rest "${url}")
+    string(REGEX REPLACE "/$" "" authority "${rest}")
+    string(REGEX REPLACE ":[^:]*$" "" host "${authority}")
+    string(REGEX MATCH ":[^:]*$" port "${authority}")
+    string(REGEX REPLACE "^:" "" port "${port}")
+    if(length GREATER PROVIDER_START_PAGE_MAX_LENGTH)
+        set(problem "is ${length} characters long; at most ${PROVIDER_START_PAGE_MAX_LENGTH}")
+    elseif(rest STREQUAL url)
+        set(problem "does not begin with http:// or https://")
+    elseif(rest MATCHES "[@]")
+        set(problem "carries a user name or password (\"@\"); a start page names only the host")
+    elseif(rest MATCHES "[?#]")
+        set(problem "carries a query or fragment (\"?\" or \"#\"); give only the host")
+    elseif(authority MATCHES "/")
+        set(problem "has a path; give only the scheme and host, as in http://www.example.com")
+    elseif(NOT port STREQUAL "" OR authority MATCHES ":$")
+        if(NOT port MATCHES "^[0-9]+$" OR port GREATER 65535 OR port LESS 1
+           OR authority MATCHES ":.*:")
+            set(problem "has the port \"${port}\"; a port is a number from 1 to 65535")
+        endif()
+    endif()
+    if(problem STREQUAL "")
+        provider_host_name_problem("${host}" host_problem)
+        if(NOT host_problem STREQUAL "")
+            set(problem "has a host name that ${host_problem}")
+        endif()
+    endif()
+    set(${out_var} "${problem}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,93 @@
+# The checks of the provider's texts on a table of values: those that pass, and those that
+# do not with what the message must say.
+#   cmake -P tests/provider_build/settings_checks.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ProviderChecks.cmake)
+
+# expect(KIND VALUE PROBLEM): KIND mail_domain or start_page; PROBLEM a regular expression
+# that the problem must match, or "" when the value must pass.
+function(expect kind value expected)
+    cmake_language(CALL provider_${kind}_problem "${value}" problem)
+    if(expected STREQUAL "")
+        if(NOT problem STREQUAL "")
+            message(SEND_ERROR "${kind} \"${value}\" refused: ${problem}")
+        endif()
+    elseif(problem STREQUAL "")
+        message(SEND_ERROR "${kind} \"${value}\" passed; expected: ${expected}")
+    elseif(NOT problem MATCHES "${expected}")
+        message(SEND_ERROR "${kind} \"${value}\": \"${problem}\" does not say ${expected}")
+    endif()
+endfunction()
+
+string(REPEAT "a" 63 label63)
+string(REPEAT "a" 64 label64)
+string(REPEAT "a" 62 label62)
+set(domain190 "${label63}.${label63}.${label62}") # the longest mail domain taken
+set(domain191 "${label63}.${label63}.${label63}")
+set(host255 "${label63}.${label63}.${label63}.${label63}") # over the host-name limit
+# A start page of 255 characters: "https://" (8) and a host of 247.
+string(REPEAT "b" 55 label55)
+set(page255 "https://${label63}.${label63}.${label63}.${label55}")
+set(page256 "https://${label63}.${label63}.${label63}.${label55}b")
+
+# Mail domains that pass.
+foreach(good example.com mail.example-provider.de EXAMPLE.COM xn--mnchen-3ya.example a.b
+             localhost mail.123example.net "${domain190}")
+    expect(mail_domain "${good}" "")
+endforeach()
+
+# Mail domains that do not, and what the message says.
+expect(mail_domain "" "empty")
+expect(mail_domain "example .com" "blank")
+expect(mail_domain " example.com" "blank")
+expect(mail_domain "example.com " "blank")
+expect(mail_domain "user@example.com" "\"@\"")
+expect(mail_domain "@example.com" "\"@\"")
+expect(mail_domain "ex_ample.com" "\"_\".*letters A-Z, digits")
+expect(mail_domain "münchen.example" "letters A-Z.*xn--")
+expect(mail_domain "example.com;x" "\";\"")
+expect(mail_domain "exa\"mple.com" "\"\"\"")
+expect(mail_domain "exa\\mple.com" "\"\\\\\"")
+expect(mail_domain "example.com\n" "line break")
+expect(mail_domain "example\tcom" "tab")
+expect(mail_domain ".example.com" "empty label")
+expect(mail_domain "example.com." "empty label")
+expect(mail_domain "example..com" "empty label")
+expect(mail_domain "-example.com" "label \"-example\".*begins or ends")
+expect(mail_domain "example-.com" "label \"example-\"")
+expect(mail_domain "${label64}.com" "label of 64 characters; at most 63")
+expect(mail_domain "${domain191}" "191 characters long; at most 190.*64 characters")
+expect(mail_domain "${host255}" "255 characters long; a host name has at most 253")
+expect(mail_domain "192.168.1.1" "number.*not an IP address")
+expect(mail_domain "example.42" "number")
+
+# Start pages that pass.
+foreach(good http://www.example.com https://www.example.com http://www.example.com/
+             https://start.example-provider.de:8443 http://localhost:1 http://example.com:65535/
+             "${page255}")
+    expect(start_page "${good}" "")
+endforeach()
+
+# Start pages that do not.
+expect(start_page "" "does not begin with http:// or https://")
+expect(start_page "www.example.com" "does not begin")
+expect(start_page "ftp://www.example.com" "does not begin")
+expect(start_page "HTTP://www.example.com" "does not begin")
+expect(start_page "http:/www.example.com" "does not begin")
+expect(start_page "http://" "host name that is empty")
+expect(start_page "http:///" "host name that is empty")
+expect(start_page "http://www.example.com/start.html" "has a path")
+expect(start_page "http://www.example.com//" "has a path")
+expect(start_page "http://www.example.com/?" "query or fragment")
+expect(start_page "http://www.example.com#top" "query or fragment")
+expect(start_page "http://user:secret@www.example.com" "user name or password")
+expect(start_page "http://www.example.com:0" "port \"0\".*1 to 65535")
+expect(start_page "http://www.example.com:65536" "port \"65536\"")
+expect(start_page "http://www.example.com:http" "port \"http\"")
+expect(start_page "http://www.example.com:" "port \"\"")
+expect(start_page "http://www.example.com:80:81" "port")
+expect(start_page "http://www.example.com " "host name that contains a blank")
+expect(start_page "http://www.exa mple.com" "host name that contains a blank")
+expect(start_page "http://www.example.com\"" "host name that contains \"\"\"")
+expect(start_page "http://www..example.com" "host name that has an empty label")
+expect(start_page "http://-www.example.com" "host name that has the label \"-www\"")
+expect(start_page "${page256}" "256 characters long; at most 255")
