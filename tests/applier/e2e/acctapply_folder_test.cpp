@@ -11,7 +11,6 @@ const char SeededProfileFile[] = "[Connection Manager]\r\nUserName=old-user\r\nK
 
 struct FolderCase {
     const char *what;
-    UINT codePage;          // the one ANSI code page that spells the names; 0: every one does
     const wchar_t *isp;     // the folder above the program's, below the test's own folder
     const wchar_t *app;     // the program's folder
     const wchar_t *program; // the program's file name
@@ -20,35 +19,37 @@ void PrintTo(const FolderCase &c, std::ostream *out) {
     *out << c.what;
 }
 
-// U+8868 is 95 5C in code page 932, U+30BD 83 5C: their second byte is "\". The other rows
-// end the program's folder name in a letter of 0x80 or more, right before the last "\".
+// Each row runs where the session's ANSI code page spells its names. U+8868 is 95 5C in code
+// page 932, U+30BD 83 5C: their second byte is "\". In the other rows the program's folder
+// name ends in a run of an odd number of letters of 0x80 or more, right before the last
+// "\": a split that took each such byte for a lead byte would step over that backslash.
 const FolderCase FolderCases[] = {
-    {"PlainNames", 0, L"isp", L"app", L"acctapply.exe"},
-    {"TrailByte5CInTheFileName", 932, L"isp", L"app", L"acct\u8868.exe"},
-    {"TrailByte5CInTheFolderNames", 932, L"\u8868\\isp\u8868", L"app\u30BD", L"acctapply.exe"},
-    {"TrailByte5CEverywhere", 932, L"\u8868\\isp\u30BD", L"app\u8868", L"\u30BD\u8868.exe"},
-    // "Zubehör"
-    {"Windows1252Letters", 1252, L"isp", L"Zubeh\u00F6r", L"acctapply.exe"},
+    {"PlainNames", L"isp", L"app", L"acctapply.exe"},
+    {"TrailByte5CInTheFileName", L"isp", L"app", L"acct\u8868.exe"},
+    {"TrailByte5CInTheFolderNames", L"\u8868\\isp\u8868", L"app\u30BD", L"acctapply.exe"},
+    {"TrailByte5CEverywhere", L"\u8868\\isp\u30BD", L"app\u8868", L"\u30BD\u8868.exe"},
+    // "Zubehör\Café"
+    {"Windows1252Letters", L"Zubeh\u00F6r", L"Caf\u00E9", L"acctapply.exe"},
     // "Пользователь\isp\Программа"
-    {"CyrillicLetters", 1251,
-     L"\u041F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B"
-     L"\u044C\\isp",
+    {"CyrillicLetters",
+     L"\u041F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B\u044C\\isp",
      L"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430", L"acctapply.exe"},
-    // "Χρήστης\isp\Εφαρμογή"
-    {"GreekLetters", 1253, L"\u03A7\u03C1\u03AE\u03C3\u03C4\u03B7\u03C2\\isp",
-     L"\u0395\u03C6\u03B1\u03C1\u03BC\u03BF\u03B3\u03AE", L"acctapply.exe"},
+    // "Χρήστης\isp\Εφαρμογές"
+    {"GreekLetters", L"\u03A7\u03C1\u03AE\u03C3\u03C4\u03B7\u03C2\\isp",
+     L"\u0395\u03C6\u03B1\u03C1\u03BC\u03BF\u03B3\u03AD\u03C2", L"acctapply.exe"},
 };
 
 class ProgramFolders : public testing::TestWithParam<FolderCase> {
   protected:
     void SetUp() override {
         const FolderCase &c = GetParam();
-        // The ANSI form of the program's path cannot spell such names in another code page.
-        if (c.codePage != 0 && GetACP() != c.codePage)
-            GTEST_SKIP() << "the names are spelt in code page " << c.codePage
-                         << " only, and this session's ANSI code page is " << GetACP();
         layout = MakeWideLayout(c.isp, c.app, c.program);
         made = true;
+        // Such a path comes back from the ANSI calls misspelt, and acctapply cannot yet find
+        // its folder from it.
+        if (!AnsiCodePageSpells(layout.program))
+            GTEST_SKIP() << "this session's ANSI code page " << GetACP()
+                         << " cannot spell the program's path " << Utf8(layout.program);
         WriteFileBytesW(ServiceFile(), SeededServiceFile);
         WriteFileBytesW(ProfileFile(), SeededProfileFile);
     }

@@ -133,3 +133,17 @@ std::string Utf8(const std::wstring &text) {
                             nullptr, nullptr);
     return out;
 }
+
+bool AnsiCodePageSpells(const std::wstring &text) {
+    int length = static_cast<int>(text.size());
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return text.empty();
+    std::string ansi(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, &ansi[0], size, nullptr, nullptr);
+    int back = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), size, nullptr, 0);
+    std::wstring again(static_cast<size_t>(back > 0 ? back : 0), L'\0');
+    if (back > 0)
+        MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), size, &again[0], back);
+    return again == text;
+}

@@ -31,4 +31,7 @@ void WriteFileBytesW(const std::wstring &path, const std::string &bytes);
 std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, const wchar_t *key);
 // Every file below folder, at any depth, whose name matches pattern ("ondrel.*").
 std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const std::wstring &pattern);
+// True when text converted to the ANSI code page and back is text again: the ANSI calls
+// then give it exactly.
+bool AnsiCodePageSpells(const std::wstring &text);
 std::string Utf8(const std::wstring &text); // for the test's messages
