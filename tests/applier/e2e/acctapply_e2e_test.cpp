@@ -76,6 +76,20 @@ void ExpectIdentity(const RegValue (&identity)[6], const std::string &user) {
     ExpectIdentity(identity, user, fits ? AddressOf(user) : std::string(OldAddress));
 }
 
+// On 64-bit Windows the customer's 64-bit programs read the registry through its 64-bit
+// view. HKCU\Software is one for both views, so what acctapply, a 32-bit program, wrote
+// must stand there the same.
+void ExpectSeenBy64BitPrograms(const char *key, const char *name) {
+    if (!RunsUnderWow64())
+        return;
+    SCOPED_TRACE(std::string("64-bit view of ") + key + "\\" + name);
+    RegValue ours = ReadRegValue(key, name);
+    RegValue theirs = ReadRegValue(key, name, KEY_WOW64_64KEY);
+    EXPECT_TRUE(theirs.found);
+    EXPECT_EQ(theirs.type, ours.type);
+    EXPECT_EQ(theirs.data, ours.data);
+}
+
 class AcctapplyRun : public testing::Test {
   protected:
     void SetUp() override {
@@ -112,6 +126,7 @@ class AcctapplyRun : public testing::Test {
     void ExpectStartPageSet() {
         EXPECT_EQ(ReadRegValue(StartPageKey, "Start Page").data, Stored(ProviderStartPage));
         EXPECT_EQ(ReadRegValue(StartPageKey, "Start Page").type, static_cast<DWORD>(REG_SZ));
+        ExpectSeenBy64BitPrograms(StartPageKey, "Start Page");
     }
 
     // Nothing of a user name was applied: the seeds stand as they were.
@@ -162,6 +177,8 @@ class AcctapplyRun : public testing::Test {
         EXPECT_EQ(ReadFileBytes(layout.companionLog), expectedLog);
         if (!users.empty()) {
             ExpectIdentity(TakeSnapshot(layout).identity, users.back());
+            for (int i = 0; i < 6; ++i)
+                ExpectSeenBy64BitPrograms(IdentityKeys[i], IdentityNames[i]);
             ExpectProfileWritten(users.back());
         }
         ExpectStartPageSet();
@@ -170,6 +187,20 @@ class AcctapplyRun : public testing::Test {
 
     Layout layout;
 };
+
+// The check above means something only if the 64-bit view is another view: where the two
+// differ by design, in the machine's program folders, they must differ here too.
+TEST(AcctapplyWow64, The64BitViewIsTheOneOf64BitPrograms) {
+    if (!RunsUnderWow64())
+        GTEST_SKIP() << "a 32-bit Windows: the registry has one view";
+    const char key[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+    RegValue ours = ReadRegValueUnder(HKEY_LOCAL_MACHINE, key, "ProgramFilesDir", 0);
+    RegValue theirs =
+        ReadRegValueUnder(HKEY_LOCAL_MACHINE, key, "ProgramFilesDir", KEY_WOW64_64KEY);
+    ASSERT_TRUE(ours.found);
+    ASSERT_TRUE(theirs.found);
+    EXPECT_NE(ours.data, theirs.data);
+}
 
 struct FileCase {
     const char *what;

@@ -58,13 +58,16 @@ void WaitForCompanion(const Layout &layout, int starts) {
     }
 }
 
-BoxSeen ConfirmBox(const Layout &layout, HWND box, int infoBoxesBefore) {
+// Without a layout the box is read and confirmed, and nothing else is noted.
+BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
     BoxSeen seen;
     seen.caption = WindowText(box);
     seen.text = BoxText(box);
-    if (seen.caption == "Info")
-        WaitForCompanion(layout, infoBoxesBefore + 1);
-    seen.atBox = TakeSnapshot(layout);
+    if (layout != nullptr) {
+        if (seen.caption == "Info")
+            WaitForCompanion(*layout, infoBoxesBefore + 1);
+        seen.atBox = TakeSnapshot(*layout);
+    }
     PressOk(box);
     for (DWORD waited = 0; waited < RunTimeLimitMs && IsWindow(box); waited += PollMs)
         Sleep(PollMs);
@@ -114,10 +117,19 @@ void RemoveLayout(const Layout &layout) {
     RemoveTree(layout.root);
 }
 
-RegValue ReadRegValue(const char *key, const char *name) {
+bool RunsUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+RegValue ReadRegValue(const char *key, const char *name, REGSAM view) {
+    return ReadRegValueUnder(HKEY_CURRENT_USER, key, name, view);
+}
+
+RegValue ReadRegValueUnder(HKEY root, const char *key, const char *name, REGSAM view) {
     RegValue value{false, 0, {}};
     HKEY opened;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, key, 0, KEY_READ | view, &opened) != ERROR_SUCCESS)
         return value;
     std::vector<char> data(4096);
     DWORD size = static_cast<DWORD>(data.size());
@@ -153,7 +165,6 @@ Snapshot TakeSnapshot(const Layout &layout) {
 
 RunResult RunApplier(const Layout &layout, const std::string &tail,
                      const std::string &currentFolder) {
-    RunResult result{false, STILL_ACTIVE, {}};
     std::string commandLine = "\"" + layout.program + "\"";
     if (!tail.empty())
         commandLine += " " + tail;
@@ -166,8 +177,12 @@ RunResult RunApplier(const Layout &layout, const std::string &tail,
     PROCESS_INFORMATION process;
     if (!CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, folder.c_str(), &startup, &process))
-        return result;
+        return RunResult{false, STILL_ACTIVE, {}};
+    return WatchApplierRun(process, &layout);
+}
 
+RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layout) {
+    RunResult result{false, STILL_ACTIVE, {}};
     int infoBoxes = 0;
     for (DWORD waited = 0; waited < RunTimeLimitMs; waited += PollMs) {
         HWND box = FindBoxOfProcess(process.dwProcessId);

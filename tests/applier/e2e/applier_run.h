@@ -18,13 +18,19 @@ struct Layout {
 Layout MakeLayout(bool withCompanion);
 void RemoveLayout(const Layout &layout);
 
-// A registry value as stored: found, its type and its bytes (NUL included).
+// A registry value as stored: found, its type and its bytes (NUL included). Read from
+// HKEY_CURRENT_USER unless a root is named.
 struct RegValue {
     bool found;
     DWORD type;
     std::string data;
 };
-RegValue ReadRegValue(const char *key, const char *name);
+// view: 0 for the program's own view of the registry, or KEY_WOW64_64KEY for the one that
+// 64-bit programs see (under WoW64).
+RegValue ReadRegValue(const char *key, const char *name, REGSAM view = 0);
+RegValue ReadRegValueUnder(HKEY root, const char *key, const char *name, REGSAM view);
+// True when this 32-bit program runs on 64-bit Windows, under WoW64.
+bool RunsUnderWow64();
 void WriteRegText(const char *key, const char *name, const char *text);
 
 // What the applier writes, read at one moment.
@@ -53,6 +59,9 @@ struct RunResult {
 // app folder when empty), confirms every box it shows and waits for its end.
 RunResult RunApplier(const Layout &layout, const std::string &tail,
                      const std::string &currentFolder = "");
+// Watches a started applier as RunApplier does, confirming its boxes, until it ends; then
+// closes its handles. Without a layout, nothing is noted while a box is up.
+RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layout);
 
 std::string ReadFileBytes(const std::string &path);
 void WriteFileBytes(const std::string &path, const std::string &bytes);
