@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "applier.h"
+#include "command_tail.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ bool IsAnsiLeadByte(unsigned char byte) {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR tail, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     char programPath[TextBufferSize];
     ProgramPath parts;
     char workingFolder[TextBufferSize];
@@ -30,6 +31,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR tail, int) {
     SetRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main",
                       "Start Page", ProviderStartPage);
 
+    // Not the start-up code's tail: that takes every byte of 0x80 or more in an unquoted
+    // program path for a blank, so a path with an umlaut in it would lose the file's name.
+    const char *tail = CommandLineTail(GetCommandLineA());
     char quotedName[TextBufferSize];
     const char *fileName = AccountFileName(tail, quotedName);
     if (fileName == nullptr || !ReadAccountFile(fileName))
