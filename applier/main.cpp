@@ -37,6 +37,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     char quotedName[TextBufferSize];
     const char *fileName = AccountFileName(tail, quotedName);
     if (fileName == nullptr || !ReadAccountFile(fileName))
-        ShowMessage("no file", "error");
+        ShowMessage(L"no file", L"error");
     return 0;
 }
