@@ -17,10 +17,10 @@ const char CompanionProgram[] = "brenvik.exe";
 // "Die Änderungen wurden durchgeführt." / "Bitte trennen Sie die Verbindung und melden " /
 // "sich mit Ihrem neuen Benutzernamen an.", in Unicode: the ANSI bytes would show other
 // letters on every system whose code page is not 1252.
-const wchar_t ConfirmationText[] = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
-                                   L"Bitte trennen Sie die Verbindung und melden \n"
-                                   L"sich mit Ihrem neuen Benutzernamen an.";
-const wchar_t ConfirmationCaption[] = L"Info";
+const wchar_t *const ConfirmationText = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
+                                        L"Bitte trennen Sie die Verbindung und melden \n"
+                                        L"sich mit Ihrem neuen Benutzernamen an.";
+const wchar_t *const ConfirmationCaption = L"Info";
 
 } // namespace
 
