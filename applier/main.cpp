@@ -11,14 +11,13 @@ bool IsAnsiLeadByte(unsigned char byte) {
     return IsDBCSLeadByte(byte) != FALSE;
 }
 
-} // namespace
-
 // Makes the folder that holds the program the current folder, so that the profile files'
 // relative names resolve beside the program. When the ANSI path is an exact spelling of the
 // program's path, that is its folder as SplitProgramPath finds it, and the result is not
-// looked at. A folder that the code page cannot spell ("C:\\Users\\<Polish name>\\...")
-// comes back misspelt, and making that current would fail or, worse, enter a look-alike
-// folder: it is entered through the wide-character calls instead. False when that fails.
+// looked at. A folder that the code page cannot spell (C:\Users\<a Polish name>\...) comes
+// back misspelt, as "?" or a look-alike letter, and making that current would fail or, worse,
+// enter a look-alike folder: it is entered through the wide-character calls instead. False
+// when that fails too.
 bool EnterProgramFolder() {
     // A path longer than the buffer comes back cut and, on older systems, unterminated.
     char programPath[TextBufferSize];
@@ -53,6 +52,8 @@ bool EnterProgramFolder() {
         return false;
     }
 }
+
+} // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The profile files are named relative to the program's own folder.
