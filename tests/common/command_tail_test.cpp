@@ -21,7 +21,7 @@ const TailCase TailCases[] = {
     {"\"unclosed name.exe acc.txt", ""},
     {"\"\" acc.txt", "acc.txt"},
     // Inside the quotes blanks, tabs and high bytes all belong to the name.
-    {"\"C:\\Zubeh\xF6r\\my\tapp.exe\" acc.txt", "acc.txt"},
+    {"\"C:\\Zubeh\xF6r\\my app\t.exe\" acc.txt", "acc.txt"},
     // Unquoted name: up to the first byte of code 32 or less.
     {"C:\\isp\\app\\acctapply.exe C:\\isp\\acc.txt", "C:\\isp\\acc.txt"},
     {"acctapply.exe", ""},
