@@ -56,18 +56,37 @@ int ReadAccountPieces(const char *fileName, PieceHandler handle) {
     return 1;
 }
 
-void ApplyAccountLine(char *piece) {
+namespace {
+
+// The user name of a "username=" piece, its line end stripped; nullptr for every other piece.
+char *UserNameOf(char *piece) {
     const char *value = nullptr;
     if (!MatchKey(piece, UserNameKey, &value))
-        return;
+        return nullptr;
     // No key holds an LF, so the line end cannot change whether the key matches: it is
     // stripped from the user name alone, and other lines are never measured.
     char *userName = piece + (value - piece); // the value, in the piece that may be changed
     StripLineFeeds(userName);
+    return userName;
+}
+
+} // namespace
+
+void ApplyAccountLine(char *piece) {
+    char *userName = UserNameOf(piece);
+    if (userName == nullptr)
+        return;
     ApplyUserName(userName);
     WriteDialUpProfile(userName);
 }
 
-int ReadAccountFile(const char *fileName) {
-    return ReadAccountPieces(fileName, ApplyAccountLine);
+void ApplyAccountLineWithoutProfile(char *piece) {
+    char *userName = UserNameOf(piece);
+    if (userName != nullptr)
+        ApplyUserName(userName);
+}
+
+int ReadAccountFile(const char *fileName, bool withProfile) {
+    return ReadAccountPieces(fileName,
+                             withProfile ? ApplyAccountLine : ApplyAccountLineWithoutProfile);
 }

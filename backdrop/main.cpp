@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "backdrop.h"
+#include "command_tail.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ const unsigned char *LoadBackdropPicture(WORD identifier);
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int PaintBackdrop(HWND hwnd);
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int showCommand) {
+// The tail comes from the command line itself, not from the start-up code, which takes every
+// byte of 0x80 or more in an unquoted program path for a blank.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showCommand) {
+    const char *tail = CommandLineTail(GetCommandLineA());
     char word[WordBufferSize] = {};
 
     if (previous == nullptr) {

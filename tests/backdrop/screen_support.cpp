@@ -168,6 +168,14 @@ bool StartProgram(const char *program, const char *tail, const char *desktop,
                            : snprintf(commandLine, sizeof commandLine, "\"%s\"", program);
     if (length < 0 || static_cast<size_t>(length) >= sizeof commandLine)
         return false;
+    return StartCommandLine(commandLine, desktop, started);
+}
+
+bool StartCommandLine(const char *commandLine, const char *desktop, PROCESS_INFORMATION *started) {
+    char writable[4096];
+    const int length = snprintf(writable, sizeof writable, "%s", commandLine);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof writable)
+        return false;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     char desktopName[64] = {};
@@ -175,8 +183,8 @@ bool StartProgram(const char *program, const char *tail, const char *desktop,
         snprintf(desktopName, sizeof desktopName, "%s", desktop);
         startup.lpDesktop = desktopName;
     }
-    return CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, started) != FALSE;
+    return CreateProcessA(nullptr, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          started) != FALSE;
 }
 
 HWND WaitForVisibleWindow(const char *className, const char *title, DWORD timeoutMs) {

@@ -24,6 +24,10 @@ bool RunOnDesktop(int width, int height, void (*body)(const char *desktopName, v
 bool StartProgram(const char *program, const char *tail, const char *desktop,
                   PROCESS_INFORMATION *started);
 
+// Starts the command line as it stands, the program found from it as the platform parses it
+// (CreateProcessA with no application name), on the desktop (nullptr: the caller's).
+bool StartCommandLine(const char *commandLine, const char *desktop, PROCESS_INFORMATION *started);
+
 // A visible top-level window of the class and title on the caller's desktop, or nullptr when
 // none shows within timeoutMs.
 HWND WaitForVisibleWindow(const char *className, const char *title, DWORD timeoutMs);

@@ -20,11 +20,15 @@ const TailCase TailCases[] = {
     {"\"C:\\isp\\acctapply.exe\"", ""},
     {"\"unclosed name.exe acc.txt", ""},
     {"\"\" acc.txt", "acc.txt"},
+    // Inside the quotes blanks, tabs and high bytes all belong to the name.
+    {"\"C:\\Zubeh\xF6r\\my app\t.exe\" acc.txt", "acc.txt"},
     // Unquoted name: up to the first byte of code 32 or less.
     {"C:\\isp\\app\\acctapply.exe C:\\isp\\acc.txt", "C:\\isp\\acc.txt"},
     {"acctapply.exe", ""},
     {"acctapply.exe\tacc.txt", "acc.txt"},
     {"acctapply.exe\x01\x1f acc.txt", "acc.txt"},
+    {"acct\x7F.exe acc.txt", "acc.txt"}, // DEL is above 32: part of the name
+    {" acc.txt", "acc.txt"},             // a blank first: the name is empty
     // Bytes from 0x80 up belong to the name in every code page.
     {"C:\\isp\\Zubeh\xF6r\\acctapply.exe C:\\isp\\acc.txt", "C:\\isp\\acc.txt"},
     {"C:\\Zubeh\xF6r\\backdrop.exe 101", "101"},

@@ -38,6 +38,19 @@ BOOL CALLBACK FindTextOfBox(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// ...the same, read as Unicode text.
+BOOL CALLBACK FindWideTextOfBox(HWND child, LPARAM param) {
+    std::wstring *text = reinterpret_cast<std::wstring *>(param);
+    wchar_t className[16];
+    wchar_t buffer[2048];
+    if (GetClassNameW(child, className, 16) && lstrcmpiW(className, L"Static") == 0 &&
+        GetWindowTextW(child, buffer, 2048) > 0) {
+        *text = buffer;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 HWND FindBoxOfProcess(DWORD processId) {
@@ -59,4 +72,16 @@ std::string BoxText(HWND box) {
 
 void PressOk(HWND box) {
     PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+std::wstring BoxCaptionW(HWND box) {
+    wchar_t buffer[1024];
+    int length = GetWindowTextW(box, buffer, 1024);
+    return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::wstring BoxTextW(HWND box) {
+    std::wstring text;
+    EnumChildWindows(box, FindWideTextOfBox, reinterpret_cast<LPARAM>(&text));
+    return text;
 }

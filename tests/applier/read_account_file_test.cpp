@@ -1,0 +1,108 @@
+// ReadAccountFile run in this process, its confirmation boxes pressed by a watcher thread:
+// with the program's folder current it writes the dial-up profile entries; when that folder
+// could not be made current it writes the registry values and shows the box, but no profile
+// entry, since the profile files' relative names would then name another folder's files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "applier.h"
+#include "message_box.h"
+
+namespace {
+
+struct Watch {
+    volatile LONG stop;
+    volatile LONG boxes;
+};
+
+DWORD WINAPI ConfirmBoxes(void *parameter) {
+    Watch *watch = static_cast<Watch *>(parameter);
+    while (!watch->stop) {
+        HWND box = FindBoxOfProcess(GetCurrentProcessId());
+        if (box != nullptr) {
+            InterlockedIncrement(&watch->boxes); // before the box can go
+            PressOk(box);
+            for (int waited = 0; waited < 3000 && IsWindow(box); waited += 10)
+                Sleep(10);
+        }
+        Sleep(10);
+    }
+    return 0;
+}
+
+std::string ReadBytes(const std::string &path) {
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool Exists(const std::string &path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string StoredUserName() {
+    char value[256] = {};
+    DWORD size = sizeof value;
+    RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Outlook Express", "UserName",
+                 RRF_RT_REG_SZ, nullptr, value, &size);
+    return value;
+}
+
+TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string root =
+        std::string(temp) + "read-account-" + std::to_string(GetCurrentProcessId());
+    const std::string isp = root + "\\isp", app = isp + "\\app";
+    CreateDirectoryA(root.c_str(), nullptr);
+    CreateDirectoryA(isp.c_str(), nullptr);
+    CreateDirectoryA(app.c_str(), nullptr);
+    const std::string account = root + "\\account.txt";
+    HANDLE file =
+        CreateFileA(account.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "username=first\nusername=second\n", 31, &written, nullptr);
+    CloseHandle(file);
+
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(app.c_str()));
+    Watch watch = {0, 0};
+    HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+
+    EXPECT_EQ(ReadAccountFile(account.c_str(), false), 1);
+    EXPECT_EQ(watch.boxes, 2);
+    EXPECT_EQ(StoredUserName(), "second");
+    EXPECT_FALSE(Exists(app + "\\ondrel.cms"));
+    EXPECT_FALSE(Exists(isp + "\\ondrel.cmp"));
+
+    EXPECT_EQ(ReadAccountFile(account.c_str(), true), 1);
+    EXPECT_EQ(watch.boxes, 4);
+    EXPECT_NE(ReadBytes(app + "\\ondrel.cms").find("1=iexplore.exe"), std::string::npos);
+    EXPECT_NE(ReadBytes(isp + "\\ondrel.cmp").find("UserName=second"), std::string::npos);
+
+    watch.stop = 1;
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+    SetCurrentDirectoryA(saved);
+    DeleteFileA((app + "\\ondrel.cms").c_str());
+    DeleteFileA((isp + "\\ondrel.cmp").c_str());
+    DeleteFileA(account.c_str());
+    RemoveDirectoryA(app.c_str());
+    RemoveDirectoryA(isp.c_str());
+    RemoveDirectoryA(root.c_str());
+}
+
+} // namespace
