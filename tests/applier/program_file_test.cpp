@@ -30,10 +30,10 @@ TEST(AcctapplyFile, ManifestDeclaresInvokerSystemsDpiAndCommonControls6) {
     ExpectManifestDeclarations(AcctapplyExe, true);
 }
 
-// Wine starts a program whatever its manifest holds, so the checks above stand in for
-// Windows' refusal to start one whose manifest is not well-formed: the parser behind them
-// must turn such manifests down. (Wine's parser is not a full XML checker: it lets text
-// before the XML declaration pass.)
+// Wine starts a program whatever its manifest holds, so the checks stand in for Windows'
+// refusal to start one whose manifest is not well-formed: the manifest parser behind the
+// activation context must turn such manifests down, and where it lets damage pass (text
+// before the XML declaration), the strict XML parser must not.
 TEST(ManifestParser, RefusesDamagedManifests) {
     const Block committed = ReadWholeFile(AcctapplyManifest);
     ASSERT_FALSE(committed.empty());
@@ -47,17 +47,20 @@ TEST(ManifestParser, RefusesDamagedManifests) {
         {"unclosed empty element", "<requestedExecutionLevel level=\"asInvoker\"/>",
          "<requestedExecutionLevel level=\"asInvoker\">"},
         {"second root element", "</assembly>", "</assembly><assembly/>"},
+        {"text before the XML declaration", "<?xml", "x<?xml"},
     };
     char folder[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
     snprintf(path, sizeof path, "%sdamaged.manifest", folder);
 
     unsigned long error = 1;
+    std::string reason;
     FILE *file = fopen(path, "wb");
     ASSERT_NE(file, nullptr);
     fwrite(good.data(), 1, good.size(), file);
     fclose(file);
     EXPECT_TRUE(ManifestFileParses(path, &error)) << "the committed manifest, error " << error;
+    EXPECT_TRUE(IsWellFormedXml(path, &reason)) << "the committed manifest: " << reason;
 
     for (const auto &damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -69,7 +72,8 @@ TEST(ManifestParser, RefusesDamagedManifests) {
         ASSERT_NE(file, nullptr);
         fwrite(damaged.data(), 1, damaged.size(), file);
         fclose(file);
-        EXPECT_FALSE(ManifestFileParses(path, &error));
+        const bool refused = !ManifestFileParses(path, &error) || !IsWellFormedXml(path, &reason);
+        EXPECT_TRUE(refused);
     }
     DeleteFileA(path);
 }

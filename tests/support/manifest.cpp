@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <msxml2.h>
+
 #include <string.h>
 #include <string>
 #include <vector>
@@ -133,6 +135,8 @@ void ExpectOneManifestResource(const char *programPath, const char *committedMan
     const Block committed = ReadWholeFile(committedManifestPath);
     ASSERT_FALSE(committed.empty()) << committedManifestPath;
     EXPECT_TRUE(embedded == committed) << "manifest 1 is not " << committedManifestPath;
+    std::string reason;
+    EXPECT_TRUE(IsWellFormedXml(committedManifestPath, &reason)) << reason;
 }
 
 void ExpectManifestDeclarations(const char *programPath, bool commonControls6) {
@@ -189,4 +193,41 @@ bool ManifestFileParses(const char *manifestPath, unsigned long *error) {
     ReleaseActCtx(made);
     *error = 0;
     return true;
+}
+
+bool IsWellFormedXml(const char *path, std::string *reason) {
+    *reason = "no XML document object";
+    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CLSID documentClass;
+    IXMLDOMDocument *document = nullptr;
+    bool wellFormed = false;
+    if (SUCCEEDED(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)) &&
+        SUCCEEDED(CoCreateInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IXMLDOMDocument, reinterpret_cast<void **>(&document)))) {
+        document->put_async(VARIANT_FALSE);
+        document->put_validateOnParse(VARIANT_FALSE);
+        document->put_resolveExternals(VARIANT_FALSE);
+        wchar_t widePath[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH);
+        VARIANT source;
+        VariantInit(&source);
+        source.vt = VT_BSTR;
+        source.bstrVal = SysAllocString(widePath);
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        wellFormed = SUCCEEDED(document->load(source, &loaded)) && loaded == VARIANT_TRUE;
+        reason->clear();
+        IXMLDOMParseError *error = nullptr;
+        BSTR text = nullptr;
+        if (!wellFormed && SUCCEEDED(document->get_parseError(&error)) && error != nullptr) {
+            if (SUCCEEDED(error->get_reason(&text)) && text != nullptr)
+                *reason = Narrow(text);
+            SysFreeString(text);
+            error->Release();
+        }
+        VariantClear(&source);
+        document->Release();
+    }
+    if (SUCCEEDED(initialised))
+        CoUninitialize();
+    return wellFormed;
 }

@@ -3,7 +3,10 @@
 // parse, so what the manifest declares is asked of an activation context made from the file.
 #pragma once
 
-// One manifest resource, type RT_MANIFEST and id 1, whose bytes are the committed file's.
+#include <string>
+
+// One manifest resource, type RT_MANIFEST and id 1, whose bytes are the committed file's,
+// which is well-formed XML.
 void ExpectOneManifestResource(const char *programPath, const char *committedManifestPath);
 
 // The manifest parses and declares: run as invoker, support for Windows Vista, 7, 8, 8.1 and
@@ -14,3 +17,8 @@ void ExpectManifestDeclarations(const char *programPath, bool commonControls6);
 // Whether the platform makes an activation context of a manifest file (false: it refuses it,
 // as it would refuse to start a program carrying it); error is then the reason.
 bool ManifestFileParses(const char *manifestPath, unsigned long *error);
+
+// Whether a strict XML parser (the platform's XML document object) takes the file as
+// well-formed XML; reason says why not. The manifest parser behind activation contexts lets
+// some damage pass that Windows refuses when it starts the program.
+bool IsWellFormedXml(const char *path, std::string *reason);
