@@ -165,7 +165,12 @@ void ExpectManifestDeclarations(const char *programPath, bool commonControls6) {
     EXPECT_TRUE(QueryActCtxSettingsW(0, context, nullptr, L"dpiAware", setting, std::size(setting),
                                      &written))
         << "no dpiAware setting";
-    EXPECT_EQ(Narrow(setting), "true") << "dpiAware";
+    EXPECT_EQ(Narrow(setting), "true") << "dpiAware"; // "true/pm" would be per monitor
+    // The programs read the screen once and handle no WM_DPICHANGED: not per-monitor aware.
+    EXPECT_FALSE(QueryActCtxSettingsW(0, context,
+                                      L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                                      L"dpiAwareness", setting, std::size(setting), &written))
+        << "dpiAwareness " << Narrow(setting);
 
     const std::vector<std::string> dependencies = DependentAssemblies(context);
     if (commonControls6) {

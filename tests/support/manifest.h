@@ -10,8 +10,8 @@
 void ExpectOneManifestResource(const char *programPath, const char *committedManifestPath);
 
 // The manifest parses and declares: run as invoker, support for Windows Vista, 7, 8, 8.1 and
-// 10/11, system DPI awareness; and, when commonControls6 is set, a dependency on version 6 of
-// the common controls (x86), or otherwise no dependency at all.
+// 10/11, system (not per-monitor) DPI awareness; and, when commonControls6 is set, a dependency on
+// version 6 of the common controls (x86), or otherwise no dependency at all.
 void ExpectManifestDeclarations(const char *programPath, bool commonControls6);
 
 // Whether the platform makes an activation context of a manifest file (false: it refuses it,
