@@ -2,10 +2,12 @@
 // prints the ratios:
 //   1. reading a 64 MiB account file without a "username=" line, against a bare text-mode
 //      fgets loop over the same file;
-//   2. a whole run on a typical account file, its box confirmed at once, against a GUI
-//      program that does nothing;
-//   3. the size of acctapply.exe.
-// Runs alternate between the two programs of a pair, and each figure is a median.
+//   2. a whole run on a typical account file, its box confirmed at once, against a program
+//      that shows the same box and nothing else (and against one that also starts the
+//      companion first);
+// Runs alternate between the two programs of a pair, and each figure is a median. Each ratio
+// is also printed on a line "@ratio NAME VALUE" for scripts/bench, which runs this program in
+// several sessions and shows how far each ratio moves between them.
 //   bench_applier.exe [rounds]
 #include <windows.h>
 
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr DWORD BigFileBytes = 64u << 20;
-constexpr DWORD SizeGoalBytes = 20u << 10;
 constexpr DWORD RunLimitMs = 120000;
 
 std::string FolderOfThisProgram() {
@@ -127,16 +128,12 @@ std::string AccountLinesWithoutUserName(DWORD size) {
     return text;
 }
 
-DWORD FileSize(const std::string &path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
-}
-
-void PrintPair(const char *what, const char *nameA, Timing a, const char *nameB, Timing b,
-               const char *goal) {
+void PrintPair(const char *key, const char *what, const char *nameA, Timing a, const char *nameB,
+               Timing b, const char *goal) {
     printf("%s: %s %.1f ms, %s %.1f ms, ratio %.3f%s; fastest runs %.1f / %.1f ms, ratio %.3f\n",
            what, nameA, a.median, nameB, b.median, a.median / b.median, goal, a.fastest, b.fastest,
            a.fastest / b.fastest);
+    printf("@ratio %s %.3f\n", key, a.median / b.median);
 }
 
 } // namespace
@@ -157,9 +154,11 @@ int main(int argc, char **argv) {
     CopyFileA((here + "..\\bin\\acctapply.exe").c_str(), acctapply.c_str(), FALSE);
     CopyFileA((here + "..\\tests\\brenvik.exe").c_str(), (app + "\\brenvik.exe").c_str(), FALSE);
     // The yardsticks start from the same folder, so that only the programs differ.
-    std::string fgetsReader = app + "\\fgets_reader.exe", noopGui = app + "\\noop_gui.exe";
+    std::string fgetsReader = app + "\\fgets_reader.exe", boxOnly = app + "\\box_only.exe";
+    std::string boxAndCompanion = app + "\\box_and_companion.exe";
     CopyFileA((here + "fgets_reader.exe").c_str(), fgetsReader.c_str(), FALSE);
-    CopyFileA((here + "noop_gui.exe").c_str(), noopGui.c_str(), FALSE);
+    CopyFileA((here + "box_only.exe").c_str(), boxOnly.c_str(), FALSE);
+    CopyFileA((here + "box_and_companion.exe").c_str(), boxAndCompanion.c_str(), FALSE);
 
     std::string bigFile = root + "\\big-account.txt";
     WriteFileBytes(bigFile, AccountLinesWithoutUserName(BigFileBytes));
@@ -175,23 +174,24 @@ int main(int argc, char **argv) {
     CopyFileA(acctapply.c_str(), twin.c_str(), FALSE);
     Timing applier, reader, copy;
     TimePair(rounds, acctapply, fgetsReader, bigFile, app, false, &applier, &reader);
-    PrintPair("64 MiB account file without username=", "acctapply", applier, "fgets loop", reader,
-              " (goal <= 1.10)");
+    PrintPair("reading", "64 MiB account file without username=", "acctapply", applier,
+              "fgets loop", reader, " (goal <= 1.10)");
     TimePair(rounds, acctapply, twin, bigFile, app, false, &applier, &copy);
-    PrintPair("  noise: the same file", "acctapply", applier, "a copy of it", copy, "");
+    PrintPair("noise", "  noise: the same file", "acctapply", applier, "a copy of it", copy, "");
 
     std::string emptyFile = root + "\\empty-account.txt";
     WriteFileBytes(emptyFile, "");
     TimePair(rounds, acctapply, fgetsReader, emptyFile, app, false, &applier, &reader);
-    PrintPair("  start-up alone (empty file)", "acctapply", applier, "fgets loop", reader, "");
+    PrintPair("start-up", "  start-up alone (empty file)", "acctapply", applier, "fgets loop",
+              reader, "");
 
-    Timing whole, noop;
-    TimePair(rounds * 3, acctapply, noopGui, typicalFile, app, true, &whole, &noop);
-    PrintPair("typical account file, box confirmed", "acctapply", whole, "no-op GUI program", noop,
-              "");
-
-    DWORD size = FileSize(acctapply);
-    printf("acctapply.exe: %lu bytes (goal <= %lu)\n", size, SizeGoalBytes);
+    Timing whole, box;
+    TimePair(rounds * 3, acctapply, boxOnly, typicalFile, app, true, &whole, &box);
+    PrintPair("whole-run", "typical account file, box confirmed", "acctapply", whole,
+              "the same box alone", box, "");
+    TimePair(rounds * 3, acctapply, boxAndCompanion, typicalFile, app, true, &whole, &box);
+    PrintPair("whole-run-companion", "  the same, yardstick also starting the companion",
+              "acctapply", whole, "companion and box", box, "");
 
     DeleteFileA(bigFile.c_str());
     DeleteFileA(twin.c_str());

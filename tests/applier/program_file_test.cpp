@@ -2,11 +2,18 @@
 // loader's hardening marks and the project's version.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <stdio.h>
+#include <string>
+
+#include "manifest.h"
 #include "program_file.h"
 
 namespace {
 
 constexpr char AcctapplyExe[] = ACCTAPPLY_EXE_PATH;
+constexpr char AcctapplyManifest[] = ACCTAPPLY_MANIFEST_PATH;
 
 TEST(AcctapplyFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
     ExpectGuiProgramImportingOnlySystemDlls(AcctapplyExe);
@@ -18,6 +25,62 @@ TEST(AcctapplyFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
 
 TEST(AcctapplyFile, CarriesTheProjectVersionInGerman) {
     ExpectProjectVersionInGerman(AcctapplyExe, "acctapply");
+}
+
+TEST(AcctapplyFile, CarriesTheCommittedManifest) {
+    ExpectOneManifestResource(AcctapplyExe, AcctapplyManifest);
+}
+
+TEST(AcctapplyFile, ManifestDeclaresInvokerSystemsDpiAndCommonControls6) {
+    ExpectManifestDeclarations(AcctapplyExe, true);
+}
+
+// Wine starts a program whatever its manifest holds, so the checks stand in for Windows'
+// refusal to start one whose manifest is not well-formed: the manifest parser behind the
+// activation context must turn such manifests down, and where it lets damage pass (text
+// before the XML declaration), the strict XML parser must not.
+TEST(ManifestParser, RefusesDamagedManifests) {
+    const Block committed = ReadWholeFile(AcctapplyManifest);
+    ASSERT_FALSE(committed.empty());
+    const std::string good(committed.begin(), committed.end());
+    const struct {
+        const char *what, *find, *replace;
+    } damages[] = {
+        {"closing root tag missing", "</assembly>", ""},
+        {"attribute quote missing", "level=\"asInvoker\"", "level=\"asInvoker"},
+        {"element closed with another name", "</trustInfo>", "</trustinfo>"},
+        {"unclosed empty element", "<requestedExecutionLevel level=\"asInvoker\"/>",
+         "<requestedExecutionLevel level=\"asInvoker\">"},
+        {"second root element", "</assembly>", "</assembly><assembly/>"},
+        {"text before the XML declaration", "<?xml", "x<?xml"},
+    };
+    char folder[MAX_PATH], path[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
+    snprintf(path, sizeof path, "%sdamaged.manifest", folder);
+
+    unsigned long error = 1;
+    std::string reason;
+    FILE *file = fopen(path, "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(good.data(), 1, good.size(), file);
+    fclose(file);
+    EXPECT_TRUE(ManifestFileParses(path, &error)) << "the committed manifest, error " << error;
+    EXPECT_TRUE(IsWellFormedXml(path, &reason)) << "the committed manifest: " << reason;
+
+    for (const auto &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string damaged = good;
+        const size_t at = damaged.find(damage.find);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, strlen(damage.find), damage.replace);
+        file = fopen(path, "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(damaged.data(), 1, damaged.size(), file);
+        fclose(file);
+        const bool refused = !ManifestFileParses(path, &error) || !IsWellFormedXml(path, &reason);
+        EXPECT_TRUE(refused);
+    }
+    DeleteFileA(path);
 }
 
 } // namespace

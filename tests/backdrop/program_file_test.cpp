@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "manifest.h"
 #include "program_file.h"
 #include "resource_ids.h"
 
 namespace {
 
 constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
+constexpr char BackdropManifest[] = BACKDROP_MANIFEST_PATH;
 constexpr char CommittedPicture[] = BACKDROP_BMP_PATH;
 // The picture file that the build put in: the committed lake, or a provider's converted artwork.
 constexpr char BuiltInPicture[] = BUILT_IN_BMP_PATH;
@@ -158,6 +160,15 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     for (size_t i = 0; i < made.size(); ++i)
         differing += made[i] != committed[i];
     EXPECT_EQ(differing, 0u) << "bytes differ; rebuild backdrop.bmp as make_picture.cpp says";
+}
+
+TEST(BackdropFile, CarriesTheCommittedManifest) {
+    ExpectOneManifestResource(BackdropExe, BackdropManifest);
+}
+
+// backdrop shows no box, so it needs no common controls.
+TEST(BackdropFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
+    ExpectManifestDeclarations(BackdropExe, false);
 }
 
 } // namespace
