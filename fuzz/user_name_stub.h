@@ -1,5 +1,5 @@
-// What ApplyAccountLine hands on to ApplyUserName and WriteDialUpProfile, as the host build's
-// stand-ins for the two record it (user_name_stub.cpp).
+// What ApplyAccountLine hands on to ApplyUserName and WriteDialUpProfile, as recorded by the
+// host build's stand-ins for those two (user_name_stub.cpp).
 #pragma once
 
 #include "applier.h"
