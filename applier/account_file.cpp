@@ -1,7 +1,6 @@
 // Reads the account file line by line and acts on its "username=" lines.
 #include "applier.h"
 
-#include <share.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -36,23 +35,16 @@ void StripLineFeeds(char *piece) {
         piece[--length] = '\0';
 }
 
-int ReadAccountPieces(const char *fileName, PieceHandler handle) {
-    // Text mode: CR LF reads as LF, a lone CR stays, Ctrl-Z ends the file. Shared, so that
-    // whoever else has the file open keeps it.
-    FILE *file = _fsopen(fileName, "rt", _SH_DENYNO);
-    if (file == nullptr)
-        return 0;
-
+int ReadAccountStream(FILE *file, PieceHandler handle) {
     char piece[TextBufferSize];
     while (!feof(file)) {
         if (fgets(piece, sizeof piece, file) == nullptr) {
             if (ferror(file))
-                break; // a stream that can neither be read nor is at its end: stop here
+                return 0; // a stream that can neither be read nor is at its end: stop here
             continue;
         }
         handle(piece);
     }
-    fclose(file);
     return 1;
 }
 
@@ -84,9 +76,4 @@ void ApplyAccountLineWithoutProfile(char *piece) {
     char *userName = UserNameOf(piece);
     if (userName != nullptr)
         ApplyUserName(userName);
-}
-
-int ReadAccountFile(const char *fileName, bool withProfile) {
-    return ReadAccountPieces(fileName,
-                             withProfile ? ApplyAccountLine : ApplyAccountLineWithoutProfile);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdio.h>
 
 // Every text of the applier lives in a buffer of this size: 255 characters and the NUL.
 constexpr size_t TextBufferSize = 256;
@@ -55,8 +56,13 @@ const char *AccountFileName(const char *tail, char *buffer);
 int MatchKey(const char *piece, const char *key, const char **value);
 void StripLineFeeds(char *piece); // removes every LF at the end of the piece
 typedef void (*PieceHandler)(char *piece);
-// Reads the file in text mode in pieces of at most 255 characters, each up to and including
-// its LF. 0 when the file cannot be opened.
+// Hands the stream to handle in pieces of at most 255 characters, each up to and including
+// its LF, until its end. 0 when a read fails first.
+int ReadAccountStream(FILE *file, PieceHandler handle);
+void ApplyAccountLine(char *piece); // acts on a "username=" piece, ignores all others
+
+// from account_file_open.cpp
+// Reads the file in text mode with ReadAccountStream. 0 when the file cannot be opened.
 int ReadAccountPieces(const char *fileName, PieceHandler handle);
 void ApplyAccountLine(char *piece); // acts on a "username=" piece, ignores all others
 // ...the same without the dial-up profile entries, for a run outside the program's folder.
@@ -66,9 +72,11 @@ void ApplyAccountLineWithoutProfile(char *piece);
 // profile entry is written.
 int ReadAccountFile(const char *fileName, bool withProfile);
 
-// from user_name.cpp
+// from mail_address.cpp
 // user@ProviderMailDomain, or 0 when that would exceed 255 characters.
 int FormMailAddress(const char *userName, char *address);
+
+// from user_name.cpp
 void ApplyUserName(const char *userName);      // registry identity, companion, confirmation
 void WriteDialUpProfile(const char *userName); // the three dial-up profile entries
 

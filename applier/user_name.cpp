@@ -24,17 +24,6 @@ const wchar_t *const ConfirmationCaption = L"Info";
 
 } // namespace
 
-int FormMailAddress(const char *userName, char *address) {
-    size_t userLength = strlen(userName);
-    size_t domainLength = strlen(ProviderMailDomain);
-    if (userLength + 1 + domainLength > TextMaxLength)
-        return 0; // an address that does not fit is not formed at all, never cut
-    memcpy(address, userName, userLength);
-    address[userLength] = '@';
-    memcpy(address + userLength + 1, ProviderMailDomain, domainLength + 1); // with its NUL
-    return 1;
-}
-
 void ApplyUserName(const char *userName) {
     char address[TextBufferSize];
     int haveAddress = FormMailAddress(userName, address);

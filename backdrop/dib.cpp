@@ -53,6 +53,14 @@ uint16_t BitCount(const unsigned char *bitmap) {
     return ReadU16(bitmap, IsCoreHeader(bitmap) ? CoreBitCountOffset : InfoBitCountOffset);
 }
 
+// The colours-used field, or 0 when the header is too short to hold it (the older form's always
+// is): what lies behind a header is its colour table, never a field of its own.
+uint32_t ColorsUsed(const unsigned char *bitmap) {
+    if (HeaderSize(bitmap) < ColorsUsedPresentSize)
+        return 0;
+    return ReadU32(bitmap, InfoColorsUsedOffset);
+}
+
 // Colour-table entries implied by the bit count alone.
 uint16_t EntriesForBitCount(uint16_t bitCount) {
     switch (bitCount) {
@@ -70,11 +78,9 @@ uint16_t EntriesForBitCount(uint16_t bitCount) {
 } // namespace
 
 uint16_t DibColorCount(const unsigned char *bitmap) {
-    if (!IsCoreHeader(bitmap)) {
-        const uint32_t used = ReadU32(bitmap, InfoColorsUsedOffset);
-        if (used != 0)
-            return static_cast<uint16_t>(used);
-    }
+    const uint32_t used = ColorsUsed(bitmap);
+    if (used != 0)
+        return static_cast<uint16_t>(used);
     return EntriesForBitCount(BitCount(bitmap));
 }
 
@@ -84,8 +90,7 @@ const unsigned char *DibPixelData(const unsigned char *bitmap) {
     if (headerSize == CoreHeaderSize) {
         tableBytes = TripleSize * EntriesForBitCount(BitCount(bitmap));
     } else {
-        const uint32_t used =
-            headerSize >= ColorsUsedPresentSize ? ReadU32(bitmap, InfoColorsUsedOffset) : 0;
+        const uint32_t used = ColorsUsed(bitmap);
         tableBytes = QuadSize * (used != 0 ? used : EntriesForBitCount(BitCount(bitmap)));
         if (headerSize == InfoHeaderSize &&
             ReadU32(bitmap, InfoCompressionOffset) == BitfieldsCompression)

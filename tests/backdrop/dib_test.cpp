@@ -101,6 +101,10 @@ TEST(BackdropDibMeasure, ColourCountAndPixelStartOfNewerHeaders) {
         {"32 bits, three colour masks after a 40-byte header", 40, 32, 0, BitfieldsCompression, 0,
          40 + 12},
         {"16 bits, masks inside a 108-byte header", 108, 16, 0, BitfieldsCompression, 0, 108},
+        // Headers too short for the colours-used field: offset 32 lies behind them, in the
+        // colour table or beyond the block, and is never read as a count.
+        {"20-byte header, 4 bits", 20, 4, 0, 0, 16, 20 + 64},
+        {"header size 0, bit count 0, a 16-byte block", 0, 0, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +139,7 @@ TEST(BackdropDibMeasure, HeaderTooShortForColoursUsedSizesTheTableByBitCount) {
     // Offset 32 lies in the colour table here and holds a non-zero entry.
     const Block b = NewerBitmap(16, 8, 0, 256);
     ASSERT_NE(b[32], 0);
+    EXPECT_EQ(DibColorCount(b.data()), 256u);
     EXPECT_EQ(PixelOffset(b), 16u + 1024u);
 }
 

@@ -1,0 +1,15 @@
+// Forms the customer's e-mail address from the user name.
+#include "applier.h"
+
+#include <string.h>
+
+int FormMailAddress(const char *userName, char *address) {
+    size_t userLength = strlen(userName);
+    size_t domainLength = strlen(ProviderMailDomain);
+    if (userLength + 1 + domainLength > TextMaxLength)
+        return 0; // an address that does not fit is not formed at all, never cut
+    memcpy(address, userName, userLength);
+    address[userLength] = '@';
+    memcpy(address + userLength + 1, ProviderMailDomain, domainLength + 1); // with its NUL
+    return 1;
+}
