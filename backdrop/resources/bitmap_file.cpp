@@ -65,3 +65,11 @@ int WriteWholeFile(const char *path, const unsigned char *bytes, size_t size) {
     }
     return 1;
 }
+
+int WritePictureFile(const char *path, ColourSource colourAt, const void *context) {
+    static unsigned char indexes[PicturePixels];
+    static unsigned char file[PictureFileBytes];
+    DitherInto332(PictureWidth, PictureHeight, colourAt, context, indexes);
+    MakePictureFile(indexes, file);
+    return WriteWholeFile(path, file, PictureFileBytes);
+}

@@ -67,9 +67,5 @@ int main(int argc, char **argv) {
     }
     if (!LoadScaled(argv[1]))
         return 1;
-    static unsigned char indexes[PicturePixels];
-    static unsigned char file[PictureFileBytes];
-    DitherInto332(PictureWidth, PictureHeight, ScaledColourAt, nullptr, indexes);
-    MakePictureFile(indexes, file);
-    return WriteWholeFile(argv[2], file, PictureFileBytes) ? 0 : 1;
+    return WritePictureFile(argv[2], ScaledColourAt, nullptr) ? 0 : 1;
 }

@@ -149,9 +149,5 @@ int main(int argc, char **argv) {
         fputs("usage: make_picture OUTPUT.bmp\n", stderr);
         return 2;
     }
-    static unsigned char indexes[PicturePixels];
-    static unsigned char file[PictureFileBytes];
-    DitherInto332(PictureWidth, PictureHeight, LakeAt, nullptr, indexes);
-    MakePictureFile(indexes, file);
-    return WriteWholeFile(argv[1], file, PictureFileBytes) ? 0 : 1;
+    return WritePictureFile(argv[1], LakeAt, nullptr) ? 0 : 1;
 }

@@ -49,3 +49,6 @@ int DitherInto332(int width, int height, ColourSource colourAt, const void *cont
 void MakePictureFile(const unsigned char *indexes, unsigned char *file);
 // Writes size bytes to path; 0, with the reason on stderr, when that fails.
 int WriteWholeFile(const char *path, const unsigned char *bytes, size_t size);
+// Dithers the PictureWidth x PictureHeight colours of colourAt into the 3-3-2 colours and
+// writes them to path as the picture's bitmap file; 0, with the reason on stderr, on failure.
+int WritePictureFile(const char *path, ColourSource colourAt, const void *context);

@@ -130,17 +130,6 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The picture that backdrop.exe carries as bitmap 101, read from its file.
-const unsigned char *LoadBuiltInPicture(const char *backdropPath) {
-    HMODULE file = LoadLibraryExA(backdropPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (file == nullptr)
-        return nullptr;
-    HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(BackdropPictureId), RT_BITMAP);
-    return found != nullptr
-               ? static_cast<const unsigned char *>(LockResource(LoadResource(file, found)))
-               : nullptr;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -159,7 +148,7 @@ int main(int argc, char **argv) {
             probes.push_back(
                 {i * (width - 1) / (ProbeGrid - 1), j * (height - 1) / (ProbeGrid - 1)});
 
-    const unsigned char *picture = LoadBuiltInPicture(argv[2]);
+    const unsigned char *picture = BuiltInPicture(argv[2]);
     if (picture == nullptr) {
         fprintf(stderr, "start_to_paint: no bitmap %d in %s\n", BackdropPictureId, argv[2]);
         return 1;

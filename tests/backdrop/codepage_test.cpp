@@ -7,7 +7,6 @@
 #include <string>
 
 #include "code_page.h"
-#include "resource_ids.h"
 #include "screen_support.h"
 
 namespace {
@@ -19,41 +18,13 @@ constexpr DWORD StartTimeoutMs = 15000;
 constexpr DWORD PaintTimeoutMs = 5000;
 constexpr DWORD ExitTimeoutMs = 5000;
 
-const unsigned char *BuiltInPicture() {
-    static const unsigned char *picture = [] {
-        HMODULE file = LoadLibraryExA(BackdropExe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        HRSRC found = file != nullptr
-                          ? FindResourceA(file, MAKEINTRESOURCEA(BackdropPictureId), RT_BITMAP)
-                          : nullptr;
-        return found != nullptr
-                   ? static_cast<const unsigned char *>(LockResource(LoadResource(file, found)))
-                   : nullptr;
-    }();
-    return picture;
-}
-
-// Reads the screen until it shows what is expected or the time is up.
-void ExpectScreen(const Pixels &expected) {
-    Pixels seen;
-    size_t differing = 0;
-    const DWORD start = GetTickCount();
-    do {
-        ASSERT_TRUE(CaptureScreen(ScreenWidth, ScreenHeight, &seen));
-        FirstDifference(seen, expected, &differing);
-        if (differing == 0)
-            return;
-        Sleep(50);
-    } while (GetTickCount() - start < PaintTimeoutMs);
-    ADD_FAILURE() << differing << " of " << expected.size()
-                  << " pixels differ from the built-in picture";
-}
-
 // On the run's desktop: start the command line, see the picture, close the window.
 void StartAndSeeThePicture(const char *desktop, void *context) {
     const std::string &commandLine = *static_cast<const std::string *>(context);
+    const unsigned char *picture = BuiltInPicture(BackdropExe);
+    ASSERT_NE(picture, nullptr);
     Pixels expected;
-    ASSERT_NE(BuiltInPicture(), nullptr);
-    ASSERT_TRUE(ExpectedStretch(BuiltInPicture(), ScreenWidth, ScreenHeight, &expected));
+    ASSERT_TRUE(ExpectedStretch(picture, ScreenWidth, ScreenHeight, &expected));
 
     PROCESS_INFORMATION backdrop;
     ASSERT_TRUE(StartCommandLine(commandLine.c_str(), desktop, &backdrop));
@@ -61,15 +32,16 @@ void StartAndSeeThePicture(const char *desktop, void *context) {
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
         EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
-        ExpectScreen(expected);
+        Pixels seen;
+        char why[160];
+        EXPECT_TRUE(WaitForScreen(expected, ScreenWidth, ScreenHeight, PaintTimeoutMs, &seen, why,
+                                  sizeof why))
+            << "the built-in picture: " << why;
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     DWORD exitCode = 1;
-    EXPECT_TRUE(WaitForExit(backdrop.hProcess, ExitTimeoutMs, &exitCode));
+    EXPECT_TRUE(WaitForExitAndRelease(&backdrop, ExitTimeoutMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
-    TerminateProcess(backdrop.hProcess, 1); // only when it has not ended by itself
-    CloseHandle(backdrop.hThread);
-    CloseHandle(backdrop.hProcess);
 }
 
 TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {

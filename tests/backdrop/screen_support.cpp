@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "resource_ids.h"
+
 namespace {
 
 constexpr DWORD PollIntervalMs = 10;
@@ -275,4 +277,63 @@ bool WaitForExit(HANDLE process, DWORD timeoutMs, DWORD *exitCode) {
     if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0)
         return false;
     return GetExitCodeProcess(process, exitCode) != FALSE;
+}
+
+bool WaitForExitAndRelease(PROCESS_INFORMATION *started, DWORD timeoutMs, DWORD *exitCode) {
+    const bool ended = WaitForExit(started->hProcess, timeoutMs, exitCode);
+    TerminateProcess(started->hProcess, 1); // only when it has not ended by itself
+    CloseHandle(started->hThread);
+    CloseHandle(started->hProcess);
+    return ended;
+}
+
+const unsigned char *BuiltInPicture(const char *backdropExe) {
+    static char loadedFrom[MAX_PATH];
+    static const unsigned char *loaded = nullptr;
+    if (loaded != nullptr && strcmp(loadedFrom, backdropExe) == 0)
+        return loaded;
+    HMODULE file = LoadLibraryExA(backdropExe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = file != nullptr
+                      ? FindResourceA(file, MAKEINTRESOURCEA(BackdropPictureId), RT_BITMAP)
+                      : nullptr;
+    const unsigned char *picture =
+        found != nullptr
+            ? static_cast<const unsigned char *>(LockResource(LoadResource(file, found)))
+            : nullptr;
+    if (picture != nullptr && strlen(backdropExe) < sizeof loadedFrom) {
+        snprintf(loadedFrom, sizeof loadedFrom, "%s", backdropExe);
+        loaded = picture;
+    }
+    return picture;
+}
+
+bool WaitForScreen(const Pixels &expected, int width, int height, DWORD timeoutMs, Pixels *seen,
+                   char *why, size_t whySize) {
+    constexpr DWORD RereadIntervalMs = 50;
+    size_t differing = 0, first = 0;
+    const DWORD start = GetTickCount();
+    do {
+        if (!CaptureScreen(width, height, seen)) {
+            snprintf(why, whySize, "the screen cannot be read");
+            return false;
+        }
+        first = FirstDifference(*seen, expected, &differing);
+        if (differing == 0) {
+            snprintf(why, whySize, "the screen shows what is expected");
+            return true;
+        }
+        Sleep(RereadIntervalMs);
+    } while (GetTickCount() - start < timeoutMs);
+    const int x = static_cast<int>(first % static_cast<size_t>(width));
+    const int y = static_cast<int>(first / static_cast<size_t>(width));
+    if (first < seen->size() && first < expected.size())
+        snprintf(why, whySize,
+                 "%lu of %lu pixels differ, the first at (%d, %d): seen %06X, expected %06X",
+                 static_cast<unsigned long>(differing), static_cast<unsigned long>(expected.size()),
+                 x, y, (*seen)[first], expected[first]);
+    else
+        snprintf(why, whySize, "%lu pixels seen, %lu expected",
+                 static_cast<unsigned long>(seen->size()),
+                 static_cast<unsigned long>(expected.size()));
+    return false;
 }

@@ -51,3 +51,18 @@ size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count);
 
 // Waits until the process ends within timeoutMs and gives its exit code; false on timeout.
 bool WaitForExit(HANDLE process, DWORD timeoutMs, DWORD *exitCode);
+
+// Waits like WaitForExit, then ends the process if it still runs and closes both handles of
+// started; false when it did not end by itself within timeoutMs.
+bool WaitForExitAndRelease(PROCESS_INFORMATION *started, DWORD timeoutMs, DWORD *exitCode);
+
+// The packed bitmap (40-byte header, colour table, pixels) that the backdrop program at path
+// carries as its built-in picture, read from the file loaded as data; nullptr when there is
+// none. The file stays loaded, so later calls with the same path give the same bytes at once.
+const unsigned char *BuiltInPicture(const char *backdropExe);
+
+// Reads the top-left width x height pixels of the screen into *seen until they equal expected
+// or timeoutMs have passed. False when they do not, with what differs in why: "N of M pixels
+// differ, the first at (x, y): seen RRGGBB, expected RRGGBB", or that the screen cannot be read.
+bool WaitForScreen(const Pixels &expected, int width, int height, DWORD timeoutMs, Pixels *seen,
+                   char *why, size_t whySize);

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <stdio.h>
 #include <ostream>
 #include <string>
 #include <tuple>
 
-#include "resource_ids.h"
 #include "screen_support.h"
 
 namespace {
@@ -57,45 +55,6 @@ void PrintTo(const Tail &tail, std::ostream *out) {
     *out << "tail " << tail.name;
 }
 
-// The built-in picture as backdrop.exe carries it, loaded once.
-const unsigned char *BuiltInPicture() {
-    static const unsigned char *picture = [] {
-        HMODULE file = LoadLibraryExA(BackdropExe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        HRSRC found = file != nullptr
-                          ? FindResourceA(file, MAKEINTRESOURCEA(BackdropPictureId), RT_BITMAP)
-                          : nullptr;
-        return found != nullptr
-                   ? static_cast<const unsigned char *>(LockResource(LoadResource(file, found)))
-                   : nullptr;
-    }();
-    return picture;
-}
-
-// "(x, y): seen 123456, expected 654321" for the pixel at index.
-std::string DescribePixel(const Pixels &seen, const Pixels &expected, size_t index, int width) {
-    char text[80];
-    snprintf(text, sizeof text, "(%d, %d): seen %06X, expected %06X",
-             static_cast<int>(index % static_cast<size_t>(width)),
-             static_cast<int>(index / static_cast<size_t>(width)), seen[index], expected[index]);
-    return text;
-}
-
-// Reads the screen until it shows what is expected or the time is up.
-void ExpectScreen(const Pixels &expected, int width, int height) {
-    Pixels seen;
-    size_t differing = 0, first = 0;
-    const DWORD start = GetTickCount();
-    do {
-        ASSERT_TRUE(CaptureScreen(width, height, &seen));
-        first = FirstDifference(seen, expected, &differing);
-        if (differing == 0)
-            return;
-        Sleep(50);
-    } while (GetTickCount() - start < PaintTimeoutMs);
-    ADD_FAILURE() << differing << " of " << expected.size() << " pixels differ, the first at "
-                  << DescribePixel(seen, expected, first, width);
-}
-
 struct BackdropRun {
     Screen screen;
     Tail tail;
@@ -108,7 +67,7 @@ void StartInspectAndClose(const char *desktop, void *context) {
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), run.screen.height);
 
     Pixels expected;
-    const unsigned char *picture = run.tail.showsPicture ? BuiltInPicture() : nullptr;
+    const unsigned char *picture = run.tail.showsPicture ? BuiltInPicture(BackdropExe) : nullptr;
     ASSERT_TRUE(picture != nullptr || !run.tail.showsPicture);
     ASSERT_TRUE(ExpectedStretch(picture, run.screen.width, run.screen.height, &expected));
 
@@ -140,17 +99,18 @@ void StartInspectAndClose(const char *desktop, void *context) {
         EXPECT_EQ(GetClassLongA(window, GCL_CBWNDEXTRA), 30u);
 
         EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
-        ExpectScreen(expected, run.screen.width, run.screen.height);
+        Pixels seen;
+        char why[160];
+        EXPECT_TRUE(WaitForScreen(expected, run.screen.width, run.screen.height, PaintTimeoutMs,
+                                  &seen, why, sizeof why))
+            << why;
 
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     DWORD exitCode = 1;
-    EXPECT_TRUE(WaitForExit(backdrop.hProcess, ExitTimeoutMs, &exitCode))
+    EXPECT_TRUE(WaitForExitAndRelease(&backdrop, ExitTimeoutMs, &exitCode))
         << "still running " << ExitTimeoutMs << " ms after WM_CLOSE";
     EXPECT_EQ(exitCode, 0u);
-    TerminateProcess(backdrop.hProcess, 1); // only when it has not ended by itself
-    CloseHandle(backdrop.hThread);
-    CloseHandle(backdrop.hProcess);
 }
 
 class BackdropWindow : public testing::TestWithParam<std::tuple<Screen, Tail>> {};
@@ -205,12 +165,9 @@ void StartAndDestroy(const char *desktop, void *context) {
         PostMessageA(window, WM_DESTROY, 0, 0);
     }
     DWORD exitCode = 1;
-    EXPECT_TRUE(WaitForExit(backdrop.hProcess, ExitTimeoutMs, &exitCode))
+    EXPECT_TRUE(WaitForExitAndRelease(&backdrop, ExitTimeoutMs, &exitCode))
         << "still running " << ExitTimeoutMs << " ms after WM_DESTROY";
     EXPECT_EQ(exitCode, 0u);
-    TerminateProcess(backdrop.hProcess, 1);
-    CloseHandle(backdrop.hThread);
-    CloseHandle(backdrop.hProcess);
 }
 
 TEST(BackdropEnding, IgnoresInputAndEndsWithZeroOnDestroy) {

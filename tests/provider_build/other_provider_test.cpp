@@ -210,14 +210,9 @@ void ShowAndCheck(const char *desktop, void *) {
     if (window != nullptr) {
         EXPECT_TRUE(WaitForFirstPaint(window, 5000));
         Pixels seen;
-        size_t differing = 0;
-        for (const DWORD start = GetTickCount();; Sleep(50)) { // until shown, or 5 s have passed
-            ASSERT_TRUE(CaptureScreen(800, 600, &seen));
-            FirstDifference(seen, expected, &differing);
-            if (differing == 0 || GetTickCount() - start > 5000)
-                break;
-        }
-        EXPECT_EQ(differing, 0u) << "pixels differ from the stretched artwork";
+        char why[160];
+        EXPECT_TRUE(WaitForScreen(expected, 800, 600, 5000, &seen, why, sizeof why))
+            << "the stretched artwork: " << why;
 
         const struct {
             const char *name;
@@ -228,17 +223,16 @@ void ShowAndCheck(const char *desktop, void *) {
             {"blue", 500, 84, 0x0000FF},         {"violet", 700, 84, 0x9249AA},
             {"transparent", 200, 250, 0x000000}, {"white", 600, 250, 0xFFFFFF},
         };
-        for (const auto &middle : middles)
-            EXPECT_EQ(seen[static_cast<size_t>(middle.y) * 800 + static_cast<size_t>(middle.x)],
-                      middle.colour)
-                << middle.name;
+        if (seen.size() == expected.size()) { // the screen was read
+            for (const auto &middle : middles)
+                EXPECT_EQ(seen[static_cast<size_t>(middle.y) * 800 + static_cast<size_t>(middle.x)],
+                          middle.colour)
+                    << middle.name;
+        }
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     DWORD exitCode = 1;
-    EXPECT_TRUE(WaitForExit(backdrop.hProcess, 5000, &exitCode));
-    TerminateProcess(backdrop.hProcess, 1); // only when it has not ended by itself
-    CloseHandle(backdrop.hThread);
-    CloseHandle(backdrop.hProcess);
+    EXPECT_TRUE(WaitForExitAndRelease(&backdrop, 5000, &exitCode));
     FreeLibrary(module);
 }
 

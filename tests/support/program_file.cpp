@@ -76,6 +76,18 @@ std::vector<std::string> ImportedDlls(const PeImage &pe) {
     return names;
 }
 
+// Reads the file and finds its PE and optional headers.
+testing::AssertionResult ReadPeImage(const char *path, PeImage *pe) {
+    pe->bytes = ReadWholeFile(path);
+    if (pe->bytes.size() <= 0x40u)
+        return testing::AssertionFailure() << path << ": " << pe->bytes.size() << " bytes";
+    pe->header = U32(pe->bytes, 0x3C);
+    pe->optional = pe->header + 24;
+    if (U32(pe->bytes, pe->header) != 0x00004550u)
+        return testing::AssertionFailure() << path << ": no PE signature";
+    return testing::AssertionSuccess();
+}
+
 std::string QueryVersionText(const Block &info, const char *name) {
     const std::string path = std::string("\\StringFileInfo\\040704E4\\") + name;
     void *value = nullptr;
@@ -89,11 +101,7 @@ std::string QueryVersionText(const Block &info, const char *name) {
 
 void ExpectGuiProgramImportingOnlySystemDlls(const char *path) {
     PeImage pe;
-    pe.bytes = ReadWholeFile(path);
-    ASSERT_GT(pe.bytes.size(), 0x40u) << path;
-    pe.header = U32(pe.bytes, 0x3C);
-    pe.optional = pe.header + 24;
-    ASSERT_EQ(U32(pe.bytes, pe.header), 0x00004550u) << "PE signature";
+    ASSERT_TRUE(ReadPeImage(path, &pe));
     EXPECT_EQ(U16(pe.bytes, pe.header + 4), 0x014Cu) << "machine: i386";
     EXPECT_EQ(U16(pe.bytes, pe.header + 22) & IMAGE_FILE_DLL, 0u) << "a program, not a DLL";
     EXPECT_EQ(U16(pe.bytes, pe.optional), 0x010Bu) << "PE32";
@@ -161,11 +169,7 @@ constexpr size_t SafeSehCountOffset = 68; // SEHandlerCount in a 32-bit load con
 
 void ExpectHardenedProgramFile(const char *path) {
     PeImage pe;
-    pe.bytes = ReadWholeFile(path);
-    ASSERT_GT(pe.bytes.size(), 0x40u) << path;
-    pe.header = U32(pe.bytes, 0x3C);
-    pe.optional = pe.header + 24;
-    ASSERT_EQ(U32(pe.bytes, pe.header), 0x00004550u) << "PE signature";
+    ASSERT_TRUE(ReadPeImage(path, &pe));
 
     const uint32_t marks = U16(pe.bytes, pe.optional + DllCharacteristicsOffset);
     const struct {

@@ -9,7 +9,7 @@
 
 typedef std::vector<unsigned char> Block;
 
-Block ReadWholeFile(const char *path);
+Block ReadWholeFile(const char *path);       // empty when the file cannot be read
 uint32_t U16(const Block &b, size_t offset); // little-endian, 0 past the end
 uint32_t U32(const Block &b, size_t offset);
 

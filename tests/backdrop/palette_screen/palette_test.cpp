@@ -12,7 +12,6 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "resource_ids.h"
 #include "screen_support.h"
 #include "xwd_screen.h"
 
@@ -30,17 +29,6 @@ constexpr DWORD ExitTimeoutMs = 5000;
 // must be exact.
 constexpr double LeastExactShare = 0.90;
 constexpr double MostMeanDistance = 5.0;
-
-// The built-in picture as backdrop.exe carries it.
-const unsigned char *BuiltInPicture() {
-    HMODULE file = LoadLibraryExA(BackdropExe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HRSRC found = file != nullptr
-                      ? FindResourceA(file, MAKEINTRESOURCEA(BackdropPictureId), RT_BITMAP)
-                      : nullptr;
-    return found != nullptr
-               ? static_cast<const unsigned char *>(LockResource(LoadResource(file, found)))
-               : nullptr;
-}
 
 struct Agreement {
     size_t exact = 0, total = 0;
@@ -86,7 +74,7 @@ TEST(BackdropOn256Colours, ShowsThePictureThroughItsPalette) {
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), ScreenWidth);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), ScreenHeight);
 
-    const unsigned char *picture = BuiltInPicture();
+    const unsigned char *picture = BuiltInPicture(BackdropExe);
     ASSERT_NE(picture, nullptr);
     Pixels expected; // the platform's own stretch of the picture into a true-colour bitmap
     ASSERT_TRUE(ExpectedStretch(picture, ScreenWidth, ScreenHeight, &expected));
@@ -117,11 +105,8 @@ TEST(BackdropOn256Colours, ShowsThePictureThroughItsPalette) {
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
     DWORD exitCode = 1;
-    EXPECT_TRUE(WaitForExit(backdrop.hProcess, ExitTimeoutMs, &exitCode));
+    EXPECT_TRUE(WaitForExitAndRelease(&backdrop, ExitTimeoutMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
-    TerminateProcess(backdrop.hProcess, 1); // only when it has not ended by itself
-    CloseHandle(backdrop.hThread);
-    CloseHandle(backdrop.hProcess);
 }
 
 } // namespace

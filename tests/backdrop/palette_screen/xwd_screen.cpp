@@ -1,9 +1,7 @@
 // Reads an 8-bit XWD frame-buffer file into screen colours.
 #include "xwd_screen.h"
 
-#include <stdio.h>
-
-#include <vector>
+#include "program_file.h"
 
 namespace {
 
@@ -26,23 +24,10 @@ uint32_t BigEndian32(const unsigned char *p) {
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-std::vector<unsigned char> ReadFile(const char *path) {
-    std::vector<unsigned char> bytes;
-    FILE *file = fopen(path, "rb");
-    if (file == nullptr)
-        return bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    fclose(file);
-    return bytes;
-}
-
 } // namespace
 
 bool ReadXwdScreen(const char *path, XwdScreen *screen) {
-    const std::vector<unsigned char> file = ReadFile(path);
+    const Block file = ReadWholeFile(path);
     if (file.size() < HeaderFields * 4)
         return false;
     uint32_t field[HeaderFields];
