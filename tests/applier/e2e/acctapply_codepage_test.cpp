@@ -1,14 +1,14 @@
 // acctapply.exe run for real under whatever ANSI code page the session has (scripts/test runs
-// these under 1252, 932, 1251 and 1253): its boxes read back as Unicode text, its start from
-// an unquoted path with bytes of 0x80 or more, and its profile files when its folder holds
-// characters that the code page cannot spell.
+// these under 1252, 932, 1251 and 1253), started from another folder: its boxes read back as
+// Unicode text, its start from an unquoted path with bytes of 0x80 or more, and its profile
+// files found from its own folder, whatever that folder and the program file are called and
+// whether or not the code page can spell them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "applier_run.h"
 #include "code_page.h"
-#include "wide_run.h"
+#include "wide_layout.h"
 
 namespace {
 
@@ -16,43 +16,69 @@ const wchar_t Confirmation[] = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n
                                L"Bitte trennen Sie die Verbindung und melden \n"
                                L"sich mit Ihrem neuen Benutzernamen an.";
 const char OutlookKey[] = "Software\\Microsoft\\Outlook Express";
-const char SeededProfileFile[] = "[Connection Manager]\r\nUserName=old-user\r\n";
+const char SeededServiceFile[] = "[Connect Actions]\r\n0=dialer.exe\r\n";
+const char SeededProfileFile[] = "[Connection Manager]\r\nUserName=old-user\r\nKeep=cm-keep\r\n";
 
 std::string CodePageTrace() {
     return "ANSI code page " + std::to_string(GetACP());
 }
 
-// A layout whose folders may hold any characters, with the account file in its root.
+// Layouts whose folders may hold any characters, with the account file in their root and the
+// profile files seeded with values of their own.
 class WideLayoutTest : public testing::Test {
   protected:
     void TearDown() override {
         for (const WideLayout &made : layouts)
-            RemoveWideTree(made.root);
+            RemoveWideLayout(made);
     }
-    WideLayout Make(const std::wstring &isp, const std::wstring &app) {
-        layouts.push_back(MakeWideLayout(isp, app));
+    WideLayout Make(const std::wstring &isp, const std::wstring &app,
+                    const std::wstring &program = L"acctapply.exe") {
+        layouts.push_back(MakeWideLayout(isp, app, program));
         WriteRegText(OutlookKey, "UserName", "old-user");
-        WriteWideFile(layouts.back().isp + L"\\ondrel.cmp", SeededProfileFile);
+        WriteWideFile(ServiceFile(layouts.back()), SeededServiceFile);
+        WriteWideFile(ProfileFile(layouts.back()), SeededProfileFile);
         return layouts.back();
     }
-    std::wstring AccountFile(const WideLayout &layout, const std::string &user) {
+    static std::wstring ServiceFile(const WideLayout &layout) {
+        return layout.app + L"\\ondrel.cms";
+    }
+    static std::wstring ProfileFile(const WideLayout &layout) {
+        return layout.isp + L"\\ondrel.cmp";
+    }
+    static std::wstring AccountFile(const WideLayout &layout, const std::string &user) {
         std::wstring path = layout.root + L"\\account.txt";
         WriteWideFile(path, "email=x@example.net\r\nusername=" + user + "\r\n");
         return path;
     }
-    // One confirmation, the user name in the profile beside the program and one folder up.
-    void ExpectApplied(const WideLayout &layout, const WideRun &run, const std::string &user) {
-        ASSERT_TRUE(run.started);
-        ASSERT_TRUE(run.ended);
+    // One confirmation in German, the user name in the registry and in the profile files
+    // beside the program and one folder up, their other entries kept.
+    static void ExpectApplied(const WideLayout &layout, const RunResult &run,
+                              const std::string &user) {
+        ASSERT_TRUE(run.ended) << "not started, or still running after the time allowed";
         EXPECT_EQ(run.exitCode, 0u);
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].caption, L"Info");
-        EXPECT_EQ(run.boxes[0].text, Confirmation) << Narrow(run.boxes[0].text);
+        EXPECT_EQ(run.boxes[0].wideCaption, L"Info");
+        EXPECT_EQ(run.boxes[0].wideText, Confirmation) << Narrow(run.boxes[0].wideText);
         EXPECT_EQ(ReadRegValue(OutlookKey, "UserName").data, user + '\0');
-        EXPECT_EQ(ProfileStringW(layout.isp + L"\\ondrel.cmp", L"Connection Manager", L"UserName"),
+        EXPECT_EQ(ProfileStringW(ServiceFile(layout), L"Connect Actions", L"1"), L"iexplore.exe");
+        EXPECT_EQ(ProfileStringW(ServiceFile(layout), L"Connect Actions", L"0"), L"dialer.exe");
+        EXPECT_EQ(ProfileStringW(ProfileFile(layout), L"Connection Manager", L"UserName"),
                   Widen(user));
-        EXPECT_EQ(ProfileStringW(layout.app + L"\\ondrel.cms", L"Connect Actions", L"1"),
-                  L"iexplore.exe");
+        EXPECT_EQ(ProfileStringW(ProfileFile(layout), L"Connection Manager", L"RememberPassword"),
+                  L"");
+        EXPECT_EQ(ProfileStringW(ProfileFile(layout), L"Connection Manager", L"Keep"), L"cm-keep");
+    }
+    // And no profile file anywhere else: a program that lost its folder writes beside the
+    // start folder, or in whichever folder it entered instead, and all of them lie below root.
+    static void ExpectNoOtherProfileFiles(const WideLayout &layout) {
+        std::vector<std::wstring> written = FindFilesBelow(layout.root, L"ondrel.*");
+        std::vector<std::wstring> expected = {ServiceFile(layout), ProfileFile(layout)};
+        std::sort(written.begin(), written.end());
+        std::sort(expected.begin(), expected.end());
+        std::string where;
+        for (const std::wstring &file : written)
+            where += " " + Narrow(file);
+        EXPECT_EQ(written, expected) << "profile files found:" << where;
     }
 
     std::vector<WideLayout> layouts;
@@ -64,25 +90,26 @@ using AcctapplyBoxes = WideLayoutTest;
 TEST_F(AcctapplyBoxes, ConfirmationReadsInGermanOnEveryCodePage) {
     SCOPED_TRACE(CodePageTrace());
     WideLayout layout = Make(L"isp", L"app");
-    WideRun run = RunWideProgram(layout.program, AccountFile(layout, "max"), layout.app);
+    RunResult run = RunFromElsewhere(layout, AccountFile(layout, "max"));
     ExpectApplied(layout, run, "max");
 }
 
 TEST_F(AcctapplyBoxes, NoFileReadsTheSameOnEveryCodePage) {
     SCOPED_TRACE(CodePageTrace());
     WideLayout layout = Make(L"isp", L"app");
-    WideRun run = RunWideProgram(layout.program, L"", layout.app);
+    RunResult run = RunFromElsewhere(layout, L"");
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, L"error");
-    EXPECT_EQ(run.boxes[0].text, L"no file");
+    EXPECT_EQ(run.boxes[0].wideCaption, L"error");
+    EXPECT_EQ(run.boxes[0].wideText, L"no file");
 }
 
 using AcctapplyStart = WideLayoutTest;
 
 // A customer's script or shortcut that does not quote the program's path: the program's name
-// ends at the first blank, however many bytes of 0x80 or more stand before it.
+// ends at the first blank, however many bytes of 0x80 or more stand before it. The command
+// line is ANSI, so each code page takes the names that it spells.
 TEST_F(AcctapplyStart, FromAnUnquotedOrQuotedPathWithHighBytes) {
     std::vector<std::wstring> names = HighByteNamesOfThisCodePage();
     ASSERT_FALSE(names.empty()) << CodePageTrace();
@@ -99,55 +126,76 @@ TEST_F(AcctapplyStart, FromAnUnquotedOrQuotedPathWithHighBytes) {
             ASSERT_TRUE(AnsiSpelling(AccountFile(layout, "zubehoer"), &account));
             ASSERT_EQ(program.find(' '), std::string::npos) << "a blank would end the name";
             std::string line = quoted ? "\"" + program + "\" " + account : program + " " + account;
-            ExpectApplied(layout, RunAnsiCommandLine(line, layout.root), "zubehoer");
+            ExpectApplied(layout, RunAnsiCommandLineFromElsewhere(layout, line), "zubehoer");
+            ExpectNoOtherProfileFiles(layout);
         }
     }
 }
 
 struct FolderCase {
     const char *what;
-    const wchar_t *isp; // below the layout's root; the program is in <isp>\app
-    bool withLookAlike; // a folder of the misspelt name is there too
+    const wchar_t *isp;     // the folder above the program's, one or more levels below root
+    const wchar_t *app;     // the program's folder
+    const wchar_t *program; // the program's file name
+    bool withLookAlike;     // a folder of the name as the code page misspells it is there too
 };
 void PrintTo(const FolderCase &c, std::ostream *out) {
     *out << c.what;
 }
 
+// Every row runs under every code page: where the code page spells the program's path,
+// acctapply takes it apart through the ANSI calls, and where it does not, through the wide
+// ones.
+// - U+8868 is 95 5C in code page 932, U+30BD 83 5C: their second byte is "\". Such a
+//   character cut by a split that ignores lead bytes loses the folder when it stands in the
+//   file name; in folder names Wine's SetCurrentDirectoryA forgives the cut one.
+// - The Windows-1252, Cyrillic and Greek rows end the program's folder in a run of an odd
+//   number of letters of 0x80 or more, right before the last "\": in their own code pages, a
+//   split that took each such byte for a lead byte would step over that backslash.
+// - Under 1252, "Ł" comes back from the ANSI calls as the look-alike "L", CJK and Cyrillic
+//   letters as "?": the folder cannot be entered through that name, or, when a folder of the
+//   look-alike name is there, the wrong one is.
 const FolderCase FolderCases[] = {
-    {"PolishName", L"\u0141ukasz\\isp", false},
-    {"PolishNameBesideItsLookAlike", L"\u0141ukasz\\isp", true},
-    {"ChineseName", L"\u8868\u8A08\\isp", false},
-    {"ChineseNameInsideAGermanOne", L"Zubeh\u00F6r\\\u8868\u8A08", true},
+    {"PlainNames", L"isp", L"app", L"acctapply.exe", false},
+    {"TrailByte5CInTheFileName", L"isp", L"app", L"acct\u8868.exe", false},
+    {"TrailByte5CInTheFolderNames", L"\u8868\\isp\u8868", L"app\u30BD", L"acctapply.exe", false},
+    {"TrailByte5CEverywhere", L"\u8868\\isp\u30BD", L"app\u8868", L"\u30BD\u8868.exe", false},
+    // "Zubehör\Café"
+    {"Windows1252Letters", L"Zubeh\u00F6r", L"Caf\u00E9", L"acctapply.exe", false},
+    // "Пользователь\isp\Программа"
+    {"CyrillicLetters",
+     L"\u041F\u043E\u043B\u044C\u0437\u043E\u0432\u0430\u0442\u0435\u043B\u044C\\isp",
+     L"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430", L"acctapply.exe", false},
+    // "Χρήστης\isp\Εφαρμογές"
+    {"GreekLetters", L"\u03A7\u03C1\u03AE\u03C3\u03C4\u03B7\u03C2\\isp",
+     L"\u0395\u03C6\u03B1\u03C1\u03BC\u03BF\u03B3\u03AD\u03C2", L"acctapply.exe", false},
+    // "Łukasz\isp\app"
+    {"PolishName", L"\u0141ukasz\\isp", L"app", L"acctapply.exe", false},
+    {"PolishNameBesideItsLookAlike", L"\u0141ukasz\\isp", L"app", L"acctapply.exe", true},
+    // "Zubehör\表計\app": under 932 the look-alike is "Zubehor\表計\app"
+    {"ChineseNameInsideAGermanOne", L"Zubeh\u00F6r\\\u8868\u8A08", L"app", L"acctapply.exe", true},
 };
 
 class AcctapplyFolder : public WideLayoutTest, public testing::WithParamInterface<FolderCase> {};
 
-// Started from another folder, acctapply finds its profile files beside it and one folder up,
-// and writes no profile file anywhere else, whatever the code page makes of its folder's name.
-TEST_P(AcctapplyFolder, ProfileLandsBesideTheProgram) {
+TEST_P(AcctapplyFolder, ProfileFilesLandBesideTheProgramAndOneFolderUp) {
     const FolderCase &c = GetParam();
-    WideLayout layout = Make(c.isp, L"app");
+    WideLayout layout = Make(c.isp, c.app, c.program);
     std::string ansi;
     SCOPED_TRACE(CodePageTrace() + (AnsiSpelling(layout.program, &ansi)
-                                        ? ": the code page spells the folder"
-                                        : ": the code page cannot spell the folder"));
-    // Where the ANSI way would go: the name as the code page misspells it, when that is a
-    // name a folder can have.
-    std::wstring below = std::wstring(c.isp) + L"\\app";
+                                        ? ": the code page spells the program's path"
+                                        : ": the code page cannot spell the program's path"));
+    // Where the ANSI way would go: the folders as the code page misspells them, when that is
+    // a name a folder can have.
+    std::wstring below = std::wstring(c.isp) + L"\\" + c.app;
     std::wstring lookAlike = AnsiLookAlike(below);
     if (c.withLookAlike && lookAlike != below && lookAlike.find(L'?') == std::wstring::npos)
-        MakeWideFolders(layout.root, lookAlike);
-    std::wstring start = layout.root + L"\\start";
-    CreateDirectoryW(start.c_str(), nullptr);
+        MakeWideFolders(layout.root + L"\\" + lookAlike);
 
-    WideRun run = RunWideProgram(layout.program, AccountFile(layout, "lukasz"), start);
-    ExpectApplied(layout, run, "lukasz");
-    std::vector<std::wstring> written = FindFilesBelow(layout.root, L"ondrel.*");
-    std::sort(written.begin(), written.end());
-    std::vector<std::wstring> expected = {layout.app + L"\\ondrel.cms",
-                                          layout.isp + L"\\ondrel.cmp"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(written, expected);
+    std::wstring account = AccountFile(layout, "folder-user");
+    RunResult run = RunFromElsewhere(layout, L"\"" + account + L"\"");
+    ExpectApplied(layout, run, "folder-user");
+    ExpectNoOtherProfileFiles(layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, AcctapplyFolder, testing::ValuesIn(FolderCases),

@@ -63,6 +63,8 @@ BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
     BoxSeen seen;
     seen.caption = WindowText(box);
     seen.text = BoxText(box);
+    seen.wideCaption = BoxCaptionW(box);
+    seen.wideText = BoxTextW(box);
     if (layout != nullptr) {
         if (seen.caption == "Info")
             WaitForCompanion(*layout, infoBoxesBefore + 1);

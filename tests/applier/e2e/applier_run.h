@@ -47,6 +47,8 @@ Snapshot TakeSnapshot(const Layout &layout);
 struct BoxSeen {
     std::string caption;
     std::string text;
+    std::wstring wideCaption; // the same, read with GetWindowTextW: what every code page shows
+    std::wstring wideText;
     Snapshot atBox; // the state while the box was up, before it was confirmed
 };
 

@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+#include "code_page.h"
+
 namespace {
 
 std::wstring FolderOfThisProgram() {
@@ -13,11 +15,10 @@ std::wstring FolderOfThisProgram() {
     return std::wstring(path, length);
 }
 
-// Makes every folder of path that is missing, from its first one on.
-void MakeFolders(const std::wstring &path) {
-    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-    CreateDirectoryW(path.c_str(), nullptr);
+void CopyOrFail(const std::wstring &from, const std::wstring &to) {
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+        fprintf(stderr, "cannot copy %s to %s (error %lu)\n", Narrow(from).c_str(),
+                Narrow(to).c_str(), GetLastError());
 }
 
 void RemoveTreeW(const std::wstring &folder) {
@@ -47,20 +48,19 @@ WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     WideLayout layout;
-    layout.root = std::wstring(temp) + L"acctapply-folder-" +
-                  std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+    layout.root = std::wstring(temp) + L"acctapply-wide-" + std::to_wstring(GetCurrentProcessId()) +
+                  L"-" + std::to_wstring(++made);
     layout.isp = layout.root + L"\\" + isp;
     layout.app = layout.isp + L"\\" + app;
     layout.program = layout.app + L"\\" + program;
     layout.start = layout.root + L"\\elsewhere\\start";
     RemoveTreeW(layout.root);
-    MakeFolders(layout.app);
-    MakeFolders(layout.start);
+    MakeWideFolders(layout.app);
+    MakeWideFolders(layout.start);
 
-    std::wstring built = FolderOfThisProgram() + L"..\\bin\\acctapply.exe";
-    if (!CopyFileW(built.c_str(), layout.program.c_str(), FALSE))
-        fprintf(stderr, "cannot copy %s to %s\n", Utf8(built).c_str(),
-                Utf8(layout.program).c_str());
+    std::wstring built = FolderOfThisProgram();
+    CopyOrFail(built + L"..\\bin\\acctapply.exe", layout.program);
+    CopyOrFail(built + L"brenvik.exe", layout.app + L"\\brenvik.exe");
     return layout;
 }
 
@@ -68,7 +68,14 @@ void RemoveWideLayout(const WideLayout &layout) {
     RemoveTreeW(layout.root);
 }
 
-RunResult RunApplierFromElsewhere(const WideLayout &layout, const std::wstring &tail) {
+void MakeWideFolders(const std::wstring &path) {
+    // From the first "\" after the drive's ("C:\"): every folder on the way, then path itself.
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+RunResult RunFromElsewhere(const WideLayout &layout, const std::wstring &tail) {
     std::wstring commandLine = L"\"" + layout.program + L"\"";
     if (!tail.empty())
         commandLine += L" " + tail;
@@ -83,7 +90,27 @@ RunResult RunApplierFromElsewhere(const WideLayout &layout, const std::wstring &
     return WatchApplierRun(process, nullptr);
 }
 
-void WriteFileBytesW(const std::wstring &path, const std::string &bytes) {
+RunResult RunAnsiCommandLineFromElsewhere(const WideLayout &layout,
+                                          const std::string &commandLine) {
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    // The program inherits this process's current folder, which is set through the wide
+    // call: the folder need not be one that the code page spells.
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    SetCurrentDirectoryW(layout.start.c_str());
+    BOOL created = CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process);
+    SetCurrentDirectoryW(saved);
+    if (!created)
+        return RunResult{false, STILL_ACTIVE, {}};
+    return WatchApplierRun(process, nullptr);
+}
+
+void WriteWideFile(const std::wstring &path, const std::string &bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
@@ -98,7 +125,7 @@ std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, co
     return value;
 }
 
-std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const std::wstring &pattern) {
+std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const wchar_t *pattern) {
     std::vector<std::wstring> files;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
@@ -122,28 +149,4 @@ std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const std::
         FindClose(search);
     }
     return files;
-}
-
-std::string Utf8(const std::wstring &text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr,
-                                   0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size,
-                            nullptr, nullptr);
-    return out;
-}
-
-bool AnsiCodePageSpells(const std::wstring &text) {
-    int length = static_cast<int>(text.size());
-    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return text.empty();
-    std::string ansi(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, &ansi[0], size, nullptr, nullptr);
-    int back = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), size, nullptr, 0);
-    std::wstring again(static_cast<size_t>(back > 0 ? back : 0), L'\0');
-    if (back > 0)
-        MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), size, &again[0], back);
-    return again == text;
 }

@@ -1,6 +1,7 @@
-// A customer-like folder layout whose names may lie outside the ANSI code page of the test's
-// own session: made, read and started through the wide calls, so that it works the same
-// under every code page.
+// A customer-like folder layout whose names the ANSI code page of the test's own session may
+// not spell: made, read and started through the wide-character calls, so that it works the
+// same under every code page. The program is started from another folder, and its boxes are
+// read back as Unicode text too (RunResult's wideCaption and wideText).
 #pragma once
 
 #include <windows.h>
@@ -10,28 +11,35 @@
 
 #include "applier_run.h"
 
-// <root>\<isp>\<app>\<program>, and <root>\elsewhere\start to start the program from.
+// <root>\<isp>\<app>\<program> with the companion beside the program, and <root>\elsewhere\start
+// to start it from.
 struct WideLayout {
-    std::wstring root;    // a fresh folder of the test's own, named in ASCII
-    std::wstring isp;     // the folder above the program's: the profile file lives here
-    std::wstring app;     // the program's folder: the service file lives here
+    std::wstring root;    // a fresh folder of the test's own, named in 7-bit ASCII
+    std::wstring isp;     // the folder above the program's: the profile file ondrel.cmp lives here
+    std::wstring app;     // the program's folder: the companion and the service file ondrel.cms
     std::wstring program; // the program file to start
-    std::wstring start;   // a folder away from the program's, two levels below root
+    // Two levels below root: a program that lost its folder and writes its profile files
+    // relative to this one (".\" and "..\") still writes them below root, where they are found.
+    std::wstring start;
 };
-// isp: a path below root ("isp" or "a\b"); app and program: one name each. No companion.
+// isp: a path below root, of one folder or more ("isp", "a\b"); app: one folder; program: a
+// file name.
 WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
-                          const std::wstring &program);
+                          const std::wstring &program = L"acctapply.exe");
 void RemoveWideLayout(const WideLayout &layout);
+void MakeWideFolders(const std::wstring &path); // every folder of the full path that is missing
 
-// Starts the program, its path quoted, with the tail behind it, from the layout's start
-// folder; confirms its boxes and waits for its end.
-RunResult RunApplierFromElsewhere(const WideLayout &layout, const std::wstring &tail);
+// CreateProcessW with the program as the application name and, quoted, as the command line's
+// first word, followed by tail, in the layout's start folder: the program can be started
+// wherever it lies. Confirms its boxes and waits for its end.
+RunResult RunFromElsewhere(const WideLayout &layout, const std::wstring &tail);
+// CreateProcessA with no application name, in the layout's start folder: the program is found
+// from the command line as the platform parses it, as when a customer's shortcut or script
+// starts it.
+RunResult RunAnsiCommandLineFromElsewhere(const WideLayout &layout, const std::string &commandLine);
 
-void WriteFileBytesW(const std::wstring &path, const std::string &bytes);
+void WriteWideFile(const std::wstring &path, const std::string &bytes);
 std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, const wchar_t *key);
-// Every file below folder, at any depth, whose name matches pattern ("ondrel.*").
-std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const std::wstring &pattern);
-// True when text converted to the ANSI code page and back is text again: the ANSI calls
-// then give it exactly.
-bool AnsiCodePageSpells(const std::wstring &text);
-std::string Utf8(const std::wstring &text); // for the test's messages
+// Every file below folder, at any depth, whose name matches pattern ("ondrel.*"), as full
+// paths in the order found.
+std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const wchar_t *pattern);
