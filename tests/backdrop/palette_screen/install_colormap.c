@@ -28,8 +28,7 @@ static Colormap ColormapOfLargestWindow(Display *display, Window root) {
         if (!XGetWindowAttributes(display, children[i], &attributes))
             continue;
         long area = (long)attributes.width * attributes.height;
-        if (attributes.map_state == IsViewable && attributes.colormap != None &&
-            area > bestArea) {
+        if (attributes.map_state == IsViewable && attributes.colormap != None && area > bestArea) {
             best = attributes.colormap;
             bestArea = area;
         }
