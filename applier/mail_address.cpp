@@ -8,7 +8,8 @@ int FormMailAddress(const char *userName, char *address) {
     size_t domainLength = strlen(ProviderMailDomain);
     if (userLength + 1 + domainLength > TextMaxLength)
         return 0; // an address that does not fit is not formed at all, never cut
-    memcpy(address, userName, userLength);
+    // The terminator comes with the domain, copied last.
+    memcpy(address, userName, userLength); // NOLINT(bugprone-not-null-terminated-result)
     address[userLength] = '@';
     memcpy(address + userLength + 1, ProviderMailDomain, domainLength + 1); // with its NUL
     return 1;
