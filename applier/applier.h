@@ -60,13 +60,12 @@ typedef void (*PieceHandler)(char *piece);
 // its LF, until its end. 0 when a read fails first.
 int ReadAccountStream(FILE *file, PieceHandler handle);
 void ApplyAccountLine(char *piece); // acts on a "username=" piece, ignores all others
+// ...the same without the dial-up profile entries, for a run outside the program's folder.
+void ApplyAccountLineWithoutProfile(char *piece);
 
 // from account_file_open.cpp
 // Reads the file in text mode with ReadAccountStream. 0 when the file cannot be opened.
 int ReadAccountPieces(const char *fileName, PieceHandler handle);
-void ApplyAccountLine(char *piece); // acts on a "username=" piece, ignores all others
-// ...the same without the dial-up profile entries, for a run outside the program's folder.
-void ApplyAccountLineWithoutProfile(char *piece);
 // 0 when the file cannot be opened. withProfile false: the program's folder could not be made
 // current, so the profile files' relative names would name files of another folder, and no
 // profile entry is written.

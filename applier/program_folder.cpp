@@ -2,23 +2,13 @@
 // through the wide-character calls. No platform calls: main.cpp makes them.
 #include "applier.h"
 
-namespace {
-
-bool SameText(const wchar_t *a, const wchar_t *b) {
-    while (*a != L'\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
-} // namespace
+#include <wchar.h>
 
 FolderWay ChooseFolderWay(size_t ansiLength, const wchar_t *ansiWidened, const wchar_t *widePath,
                           size_t wideLength) {
     const bool ansiWhole = ansiLength < TextBufferSize;
     const bool wideWhole = wideLength > 0 && wideLength < WidePathBufferSize;
-    if (ansiWhole && wideWhole && ansiWidened != nullptr && SameText(ansiWidened, widePath))
+    if (ansiWhole && wideWhole && ansiWidened != nullptr && wcscmp(ansiWidened, widePath) == 0)
         return FolderByAnsiPath;
     return wideWhole ? FolderByWidePath : NoProgramFolder;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "applier.h"
+#include "e2e/applier_run.h"
 #include "message_box.h"
 
 namespace {
@@ -32,20 +33,6 @@ DWORD WINAPI ConfirmBoxes(void *parameter) {
     return 0;
 }
 
-std::string ReadBytes(const std::string &path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 bool Exists(const std::string &path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -68,12 +55,8 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     CreateDirectoryA(isp.c_str(), nullptr);
     CreateDirectoryA(app.c_str(), nullptr);
     const std::string account = root + "\\account.txt";
-    HANDLE file =
-        CreateFileA(account.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "username=first\nusername=second\n", 31, &written, nullptr);
-    CloseHandle(file);
+    WriteFileBytes(account, "username=first\nusername=second\n");
+    ASSERT_EQ(ReadFileBytes(account), "username=first\nusername=second\n");
 
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
@@ -90,8 +73,8 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
 
     EXPECT_EQ(ReadAccountFile(account.c_str(), true), 1);
     EXPECT_EQ(watch.boxes, 4);
-    EXPECT_NE(ReadBytes(app + "\\ondrel.cms").find("1=iexplore.exe"), std::string::npos);
-    EXPECT_NE(ReadBytes(isp + "\\ondrel.cmp").find("UserName=second"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(app + "\\ondrel.cms").find("1=iexplore.exe"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(isp + "\\ondrel.cmp").find("UserName=second"), std::string::npos);
 
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
