@@ -62,6 +62,10 @@ std::string Narrow(const std::wstring &text) {
     return ToCodePage(CP_UTF8, text);
 }
 
+std::wstring FromAnsi(const std::string &bytes) {
+    return FromCodePage(CP_ACP, bytes);
+}
+
 std::wstring Widen(const std::string &ascii) {
     return std::wstring(ascii.begin(), ascii.end());
 }

@@ -18,5 +18,6 @@ std::wstring AnsiLookAlike(const std::wstring &text);
 // Cyrillic and a Greek one. Each run takes those that its code page spells.
 std::vector<std::wstring> HighByteNamesOfThisCodePage();
 
-std::string Narrow(const std::wstring &text); // to UTF-8, for test messages
-std::wstring Widen(const std::string &ascii); // 7-bit text to wide characters
+std::string Narrow(const std::wstring &text);    // to UTF-8, for test messages
+std::wstring Widen(const std::string &ascii);    // 7-bit text to wide characters
+std::wstring FromAnsi(const std::string &bytes); // the ANSI code page's bytes to wide characters

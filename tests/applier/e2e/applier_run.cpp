@@ -1,6 +1,7 @@
 // Runs acctapply.exe as a customer's machine would and watches what it does.
 #include "applier_run.h"
 
+#include "code_page.h"
 #include "message_box.h"
 
 namespace {
@@ -8,38 +9,6 @@ namespace {
 constexpr DWORD RunTimeLimitMs = 30000;
 constexpr DWORD CompanionWaitMs = 5000;
 constexpr DWORD PollMs = 10;
-
-std::string FolderOfThisProgram() {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    while (length > 0 && path[length - 1] != '\\')
-        --length;
-    return std::string(path, length);
-}
-
-void CopyOrFail(const std::string &from, const std::string &to) {
-    if (!CopyFileA(from.c_str(), to.c_str(), FALSE))
-        fprintf(stderr, "cannot copy %s to %s\n", from.c_str(), to.c_str());
-}
-
-void RemoveTree(const std::string &folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 
 std::string WindowText(HWND window) {
     char buffer[1024];
@@ -78,6 +47,39 @@ BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
 
 } // namespace
 
+std::wstring FolderOfThisProgram() {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    while (length > 0 && path[length - 1] != L'\\')
+        --length;
+    return std::wstring(path, length);
+}
+
+void CopyOrFail(const std::wstring &from, const std::wstring &to) {
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+        fprintf(stderr, "cannot copy %s to %s (error %lu)\n", Narrow(from).c_str(),
+                Narrow(to).c_str(), GetLastError());
+}
+
+void RemoveTree(const std::wstring &folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
 const char *const IdentityKeys[6] = {
     "Software\\Microsoft\\Outlook Express",
     "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001",
@@ -101,22 +103,22 @@ Layout MakeLayout(bool withCompanion) {
     layout.isp = layout.root + "\\isp";
     layout.app = layout.isp + "\\app";
     layout.program = layout.app + "\\acctapply.exe";
-    RemoveTree(layout.root);
+    RemoveTree(FromAnsi(layout.root));
     CreateDirectoryA(layout.root.c_str(), nullptr);
     CreateDirectoryA(layout.isp.c_str(), nullptr);
     CreateDirectoryA(layout.app.c_str(), nullptr);
 
-    std::string built = FolderOfThisProgram();
-    CopyOrFail(built + "..\\bin\\acctapply.exe", layout.program);
+    std::wstring built = FolderOfThisProgram();
+    CopyOrFail(built + L"..\\bin\\acctapply.exe", FromAnsi(layout.program));
     if (withCompanion) {
-        CopyOrFail(built + "brenvik.exe", layout.app + "\\brenvik.exe");
+        CopyOrFail(built + L"brenvik.exe", FromAnsi(layout.app + "\\brenvik.exe"));
         layout.companionLog = layout.app + "\\brenvik.log";
     }
     return layout;
 }
 
 void RemoveLayout(const Layout &layout) {
-    RemoveTree(layout.root);
+    RemoveTree(FromAnsi(layout.root));
 }
 
 bool RunsUnderWow64() {

@@ -18,6 +18,13 @@ struct Layout {
 Layout MakeLayout(bool withCompanion);
 void RemoveLayout(const Layout &layout);
 
+// The pieces that lay out a folder, through the wide calls so that any name will do: this
+// test program's folder (ending in "\\"), a copy that says when it fails, and a folder
+// removed with everything below it.
+std::wstring FolderOfThisProgram();
+void CopyOrFail(const std::wstring &from, const std::wstring &to);
+void RemoveTree(const std::wstring &folder);
+
 // A registry value as stored: found, its type and its bytes (NUL included). Read from
 // HKEY_CURRENT_USER unless a root is named.
 struct RegValue {

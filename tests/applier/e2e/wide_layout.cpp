@@ -5,43 +5,6 @@
 
 #include "code_page.h"
 
-namespace {
-
-std::wstring FolderOfThisProgram() {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    while (length > 0 && path[length - 1] != L'\\')
-        --length;
-    return std::wstring(path, length);
-}
-
-void CopyOrFail(const std::wstring &from, const std::wstring &to) {
-    if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
-        fprintf(stderr, "cannot copy %s to %s (error %lu)\n", Narrow(from).c_str(),
-                Narrow(to).c_str(), GetLastError());
-}
-
-void RemoveTreeW(const std::wstring &folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTreeW(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-} // namespace
-
 WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
                           const std::wstring &program) {
     static int made = 0;
@@ -54,7 +17,7 @@ WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
     layout.app = layout.isp + L"\\" + app;
     layout.program = layout.app + L"\\" + program;
     layout.start = layout.root + L"\\elsewhere\\start";
-    RemoveTreeW(layout.root);
+    RemoveTree(layout.root);
     MakeWideFolders(layout.app);
     MakeWideFolders(layout.start);
 
@@ -65,7 +28,7 @@ WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
 }
 
 void RemoveWideLayout(const WideLayout &layout) {
-    RemoveTreeW(layout.root);
+    RemoveTree(layout.root);
 }
 
 void MakeWideFolders(const std::wstring &path) {
