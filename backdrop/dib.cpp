@@ -75,27 +75,26 @@ uint16_t EntriesForBitCount(uint16_t bitCount) {
     }
 }
 
+// Entries of the colour table: the colours-used field when it gives a count, else what the
+// bit count implies.
+uint32_t TableEntries(const unsigned char *bitmap) {
+    const uint32_t used = ColorsUsed(bitmap);
+    return used != 0 ? used : EntriesForBitCount(BitCount(bitmap));
+}
+
 } // namespace
 
 uint16_t DibColorCount(const unsigned char *bitmap) {
-    const uint32_t used = ColorsUsed(bitmap);
-    if (used != 0)
-        return static_cast<uint16_t>(used);
-    return EntriesForBitCount(BitCount(bitmap));
+    return static_cast<uint16_t>(TableEntries(bitmap));
 }
 
 const unsigned char *DibPixelData(const unsigned char *bitmap) {
     const uint32_t headerSize = HeaderSize(bitmap);
-    size_t tableBytes;
-    if (headerSize == CoreHeaderSize) {
-        tableBytes = TripleSize * EntriesForBitCount(BitCount(bitmap));
-    } else {
-        const uint32_t used = ColorsUsed(bitmap);
-        tableBytes = QuadSize * (used != 0 ? used : EntriesForBitCount(BitCount(bitmap)));
-        if (headerSize == InfoHeaderSize &&
-            ReadU32(bitmap, InfoCompressionOffset) == BitfieldsCompression)
-            tableBytes += BitfieldsMaskBytes;
-    }
+    size_t tableBytes =
+        (headerSize == CoreHeaderSize ? TripleSize : QuadSize) * TableEntries(bitmap);
+    if (headerSize == InfoHeaderSize &&
+        ReadU32(bitmap, InfoCompressionOffset) == BitfieldsCompression)
+        tableBytes += BitfieldsMaskBytes;
     return bitmap + headerSize + tableBytes;
 }
 

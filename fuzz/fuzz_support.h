@@ -52,3 +52,15 @@ inline bool IsUnwritten(const char *buffer, size_t size) {
 inline bool TerminatedWithin(const char *text, size_t size) {
     return memchr(text, '\0', size) != nullptr;
 }
+
+// The working folder that a program's drive and directory name, into out (size bytes): the two
+// put together, without the directory's last "\" unless only the drive is before it ("C:\").
+// Returns its length.
+inline size_t ExpectedWorkingFolder(const char *drive, const char *directory, char *out,
+                                    size_t size) {
+    snprintf(out, size, "%s%s", drive, directory);
+    size_t length = strlen(out);
+    if (length > strlen(drive) && out[length - 1] == '\\')
+        out[--length] = '\0';
+    return length;
+}

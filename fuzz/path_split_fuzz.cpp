@@ -75,10 +75,7 @@ void CheckSplit(const char *path, LeadByteTest isLeadByte) {
     }
 
     char expected[2 * TextBufferSize];
-    snprintf(expected, sizeof expected, "%s%s", parts->drive, parts->directory);
-    const size_t expectedLength = strlen(expected);
-    if (expectedLength > strlen(parts->drive) && expected[expectedLength - 1] == '\\')
-        expected[expectedLength - 1] = '\0';
+    ExpectedWorkingFolder(parts->drive, parts->directory, expected, sizeof expected);
 
     char *folder = UnwrittenBuffer(TextBufferSize);
     FormWorkingFolder(parts, folder);

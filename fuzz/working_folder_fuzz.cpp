@@ -32,11 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     strcpy(parts->extension, ".exe");
 
     char expected[2 * TextBufferSize];
-    snprintf(expected, sizeof expected, "%s%s", parts->drive, parts->directory);
-    const size_t driveLength = strlen(parts->drive);
-    size_t expectedLength = strlen(expected);
-    if (expectedLength > driveLength && expected[expectedLength - 1] == '\\')
-        expected[--expectedLength] = '\0';
+    const size_t expectedLength =
+        ExpectedWorkingFolder(parts->drive, parts->directory, expected, sizeof expected);
 
     char *folder = UnwrittenBuffer(TextBufferSize);
     FormWorkingFolder(parts, folder);
