@@ -15,7 +15,7 @@ namespace {
 constexpr char AcctapplyExe[] = ACCTAPPLY_EXE_PATH;
 constexpr char AcctapplyManifest[] = ACCTAPPLY_MANIFEST_PATH;
 
-// False when the file cannot be made.
+// The file at path made anew with these bytes; false when it cannot be made.
 bool WriteWholeFile(const char *path, const std::string &bytes) {
     FILE *file = fopen(path, "wb");
     if (file == nullptr)
