@@ -15,6 +15,16 @@ namespace {
 constexpr char AcctapplyExe[] = ACCTAPPLY_EXE_PATH;
 constexpr char AcctapplyManifest[] = ACCTAPPLY_MANIFEST_PATH;
 
+// The file at path made anew with these bytes; false when it cannot be made.
+bool WriteWholeFile(const char *path, const std::string &bytes) {
+    FILE *file = fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    return true;
+}
+
 TEST(AcctapplyFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
     ExpectGuiProgramImportingOnlySystemDlls(AcctapplyExe);
 }
@@ -60,10 +70,7 @@ TEST(ManifestParser, RefusesDamagedManifests) {
 
     unsigned long error = 1;
     std::string reason;
-    FILE *file = fopen(path, "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(good.data(), 1, good.size(), file);
-    fclose(file);
+    ASSERT_TRUE(WriteWholeFile(path, good)) << path;
     EXPECT_TRUE(ManifestFileParses(path, &error)) << "the committed manifest, error " << error;
     EXPECT_TRUE(IsWellFormedXml(path, &reason)) << "the committed manifest: " << reason;
 
@@ -73,10 +80,7 @@ TEST(ManifestParser, RefusesDamagedManifests) {
         const size_t at = damaged.find(damage.find);
         ASSERT_NE(at, std::string::npos);
         damaged.replace(at, strlen(damage.find), damage.replace);
-        file = fopen(path, "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(damaged.data(), 1, damaged.size(), file);
-        fclose(file);
+        ASSERT_TRUE(WriteWholeFile(path, damaged)) << path;
         const bool refused = !ManifestFileParses(path, &error) || !IsWellFormedXml(path, &reason);
         EXPECT_TRUE(refused);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "applier.h"
+#include "code_page.h"
 
 namespace {
 
@@ -54,10 +55,6 @@ TEST(ChooseFolderWay, AnsiOnlyForAnExactSpelling) {
         EXPECT_EQ(ChooseFolderWay(c.ansiLength, c.widened, c.widePath.c_str(), c.wideLength),
                   c.way);
     }
-}
-
-std::wstring Widen(const char *ascii) {
-    return std::wstring(ascii, ascii + strlen(ascii));
 }
 
 // For paths that both ways can read, the wide folder is the ANSI one, character for character.

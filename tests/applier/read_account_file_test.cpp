@@ -8,6 +8,7 @@
 #include <string>
 
 #include "applier.h"
+#include "code_page.h"
 #include "e2e/applier_run.h"
 #include "message_box.h"
 
@@ -37,12 +38,9 @@ bool Exists(const std::string &path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The stored user name, up to its terminating NUL.
 std::string StoredUserName() {
-    char value[256] = {};
-    DWORD size = sizeof value;
-    RegGetValueA(HKEY_CURRENT_USER, "Software\\Microsoft\\Outlook Express", "UserName",
-                 RRF_RT_REG_SZ, nullptr, value, &size);
-    return value;
+    return ReadRegValue("Software\\Microsoft\\Outlook Express", "UserName").data.c_str();
 }
 
 TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
@@ -80,12 +78,7 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
     SetCurrentDirectoryA(saved);
-    DeleteFileA((app + "\\ondrel.cms").c_str());
-    DeleteFileA((isp + "\\ondrel.cmp").c_str());
-    DeleteFileA(account.c_str());
-    RemoveDirectoryA(app.c_str());
-    RemoveDirectoryA(isp.c_str());
-    RemoveDirectoryA(root.c_str());
+    RemoveTree(FromAnsi(root));
 }
 
 } // namespace

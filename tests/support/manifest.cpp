@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "program_file.h"
 
 namespace {
@@ -72,14 +73,6 @@ bool Holds(const Block &bytes, const void *part, size_t size) {
     return false;
 }
 
-// The text of a wide string, its characters above 127 as '?'.
-std::string Narrow(const wchar_t *text) {
-    std::string narrow;
-    for (; text != nullptr && *text != L'\0'; ++text)
-        narrow += *text < 128 ? static_cast<char>(*text) : '?';
-    return narrow;
-}
-
 // The identities of the assemblies that the context holds beside the program's own, as
 // "name,processorArchitecture=...,publicKeyToken=...,type=...,version=...".
 std::vector<std::string> DependentAssemblies(HANDLE context) {
@@ -95,10 +88,11 @@ std::vector<std::string> DependentAssemblies(HANDLE context) {
             QueryContext(context, AssemblyDetailedInformationInActivationContext, index);
         if (assembly.size() < sizeof(ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION))
             continue;
-        identities.push_back(
-            Narrow(reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION *>(
-                       assembly.data())
-                       ->lpAssemblyEncodedAssemblyIdentity));
+        const wchar_t *identity =
+            reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION *>(
+                assembly.data())
+                ->lpAssemblyEncodedAssemblyIdentity;
+        identities.push_back(identity != nullptr ? Narrow(identity) : std::string());
     }
     return identities;
 }
@@ -212,12 +206,10 @@ bool IsWellFormedXml(const char *path, std::string *reason) {
         document->put_async(VARIANT_FALSE);
         document->put_validateOnParse(VARIANT_FALSE);
         document->put_resolveExternals(VARIANT_FALSE);
-        wchar_t widePath[MAX_PATH] = {};
-        MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH);
         VARIANT source;
         VariantInit(&source);
         source.vt = VT_BSTR;
-        source.bstrVal = SysAllocString(widePath);
+        source.bstrVal = SysAllocString(FromAnsi(path).c_str());
         VARIANT_BOOL loaded = VARIANT_FALSE;
         wellFormed = SUCCEEDED(document->load(source, &loaded)) && loaded == VARIANT_TRUE;
         reason->clear();

@@ -25,30 +25,35 @@ BOOL CALLBACK FindBoxOfSearchedProcess(HWND window, LPARAM param) {
     return TRUE;
 }
 
-// The box's message is its static control with text (the icon's has none).
-BOOL CALLBACK FindTextOfBox(HWND child, LPARAM param) {
-    std::string *text = reinterpret_cast<std::string *>(param);
+// The box's message is its static control with text (the icon's has none): reading one
+// character tells.
+BOOL CALLBACK FindTextControlOfBox(HWND child, LPARAM param) {
     char className[16];
-    char buffer[2048];
+    wchar_t first[2];
     if (GetClassNameA(child, className, sizeof className) && lstrcmpiA(className, "Static") == 0 &&
-        GetWindowTextA(child, buffer, sizeof buffer) > 0) {
-        *text = buffer;
+        GetWindowTextW(child, first, 2) > 0) {
+        *reinterpret_cast<HWND *>(param) = child;
         return FALSE;
     }
     return TRUE;
 }
 
-// ...the same, read as Unicode text.
-BOOL CALLBACK FindWideTextOfBox(HWND child, LPARAM param) {
-    std::wstring *text = reinterpret_cast<std::wstring *>(param);
-    wchar_t className[16];
+HWND TextControlOfBox(HWND box) {
+    HWND control = nullptr;
+    EnumChildWindows(box, FindTextControlOfBox, reinterpret_cast<LPARAM>(&control));
+    return control;
+}
+
+std::string WindowTextA(HWND window) {
+    char buffer[2048];
+    int length = GetWindowTextA(window, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::wstring WindowTextW(HWND window) {
     wchar_t buffer[2048];
-    if (GetClassNameW(child, className, 16) && lstrcmpiW(className, L"Static") == 0 &&
-        GetWindowTextW(child, buffer, 2048) > 0) {
-        *text = buffer;
-        return FALSE;
-    }
-    return TRUE;
+    int length = GetWindowTextW(window, buffer, 2048);
+    return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 } // namespace
@@ -64,10 +69,12 @@ HWND FindBoxByCaption(const char *caption) {
     return box != nullptr && IsDialogBox(box) ? box : nullptr;
 }
 
+std::string BoxCaption(HWND box) {
+    return WindowTextA(box);
+}
+
 std::string BoxText(HWND box) {
-    std::string text;
-    EnumChildWindows(box, FindTextOfBox, reinterpret_cast<LPARAM>(&text));
-    return text;
+    return WindowTextA(TextControlOfBox(box));
 }
 
 void PressOk(HWND box) {
@@ -75,13 +82,9 @@ void PressOk(HWND box) {
 }
 
 std::wstring BoxCaptionW(HWND box) {
-    wchar_t buffer[1024];
-    int length = GetWindowTextW(box, buffer, 1024);
-    return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    return WindowTextW(box);
 }
 
 std::wstring BoxTextW(HWND box) {
-    std::wstring text;
-    EnumChildWindows(box, FindWideTextOfBox, reinterpret_cast<LPARAM>(&text));
-    return text;
+    return WindowTextW(TextControlOfBox(box));
 }

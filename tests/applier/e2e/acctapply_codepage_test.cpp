@@ -35,8 +35,8 @@ class WideLayoutTest : public testing::Test {
                     const std::wstring &program = L"acctapply.exe") {
         layouts.push_back(MakeWideLayout(isp, app, program));
         WriteRegText(OutlookKey, "UserName", "old-user");
-        WriteWideFile(ServiceFile(layouts.back()), SeededServiceFile);
-        WriteWideFile(ProfileFile(layouts.back()), SeededProfileFile);
+        WriteFileBytes(ServiceFile(layouts.back()), SeededServiceFile);
+        WriteFileBytes(ProfileFile(layouts.back()), SeededProfileFile);
         return layouts.back();
     }
     static std::wstring ServiceFile(const WideLayout &layout) {
@@ -47,7 +47,7 @@ class WideLayoutTest : public testing::Test {
     }
     static std::wstring AccountFile(const WideLayout &layout, const std::string &user) {
         std::wstring path = layout.root + L"\\account.txt";
-        WriteWideFile(path, "email=x@example.net\r\nusername=" + user + "\r\n");
+        WriteFileBytes(path, "email=x@example.net\r\nusername=" + user + "\r\n");
         return path;
     }
     // One confirmation in German, the user name in the registry and in the profile files

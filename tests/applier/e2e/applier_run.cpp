@@ -10,12 +10,6 @@ constexpr DWORD RunTimeLimitMs = 30000;
 constexpr DWORD CompanionWaitMs = 5000;
 constexpr DWORD PollMs = 10;
 
-std::string WindowText(HWND window) {
-    char buffer[1024];
-    int length = GetWindowTextA(window, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 // The box is up: let the companion, started just before it, note its start first.
 void WaitForCompanion(const Layout &layout, int starts) {
     if (layout.companionLog.empty())
@@ -30,7 +24,7 @@ void WaitForCompanion(const Layout &layout, int starts) {
 // Without a layout the box is read and confirmed, and nothing else is noted.
 BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
     BoxSeen seen;
-    seen.caption = WindowText(box);
+    seen.caption = BoxCaption(box);
     seen.text = BoxText(box);
     seen.wideCaption = BoxCaptionW(box);
     seen.wideText = BoxTextW(box);
@@ -224,13 +218,17 @@ std::string ReadFileBytes(const std::string &path) {
     return bytes;
 }
 
-void WriteFileBytes(const std::string &path, const std::string &bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+void WriteFileBytes(const std::wstring &path, const std::string &bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes) {
+    WriteFileBytes(FromAnsi(path), bytes);
 }
 
 int CountLines(const std::string &text) {

@@ -73,6 +73,9 @@ RunResult RunApplier(const Layout &layout, const std::string &tail,
 RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layout);
 
 std::string ReadFileBytes(const std::string &path);
+// The file at path made anew with exactly these bytes; the path in wide characters or in the
+// ANSI code page.
+void WriteFileBytes(const std::wstring &path, const std::string &bytes);
 void WriteFileBytes(const std::string &path, const std::string &bytes);
 int CountLines(const std::string &text);
 std::string ProfileString(const std::string &file, const char *section, const char *key);

@@ -56,19 +56,14 @@ TEST(AcctapplyBox, TakesVersion6OfTheCommonControls) {
            WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT)
         box = FindBoxOfProcess(process.dwProcessId);
     std::vector<std::string> modules;
-    if (box != nullptr) {
+    if (box != nullptr)
         modules = CommonControlsModules(process.dwProcessId);
-        PressOk(box);
-    }
-    const bool ended = WaitForSingleObject(process.hProcess, RunTimeoutMs) == WAIT_OBJECT_0;
-    if (!ended)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Confirms the box, still up, and waits for the end.
+    const RunResult run = WatchApplierRun(process, nullptr);
     RemoveLayout(layout);
 
     ASSERT_NE(box, nullptr) << "no box";
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(run.ended);
     ASSERT_EQ(modules.size(), 1u) << "comctl32.dll modules while the box shows";
     EXPECT_NE(modules[0].find(CommonControls6Folder), std::string::npos) << modules[0];
 }

@@ -1,10 +1,6 @@
 // Layouts named in wide characters: made, read and started through the wide calls.
 #include "wide_layout.h"
 
-#include <stdio.h>
-
-#include "code_page.h"
-
 WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
                           const std::wstring &program) {
     static int made = 0;
@@ -71,15 +67,6 @@ RunResult RunAnsiCommandLineFromElsewhere(const WideLayout &layout,
     if (!created)
         return RunResult{false, STILL_ACTIVE, {}};
     return WatchApplierRun(process, nullptr);
-}
-
-void WriteWideFile(const std::wstring &path, const std::string &bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, const wchar_t *key) {

@@ -38,7 +38,6 @@ RunResult RunFromElsewhere(const WideLayout &layout, const std::wstring &tail);
 // starts it.
 RunResult RunAnsiCommandLineFromElsewhere(const WideLayout &layout, const std::string &commandLine);
 
-void WriteWideFile(const std::wstring &path, const std::string &bytes);
 std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, const wchar_t *key);
 // Every file below folder, at any depth, whose name matches pattern ("ondrel.*"), as full
 // paths in the order found.

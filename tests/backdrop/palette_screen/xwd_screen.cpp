@@ -59,7 +59,6 @@ bool ReadXwdScreen(const char *path, XwdScreen *screen) {
     }
     screen->width = static_cast<int>(width);
     screen->height = static_cast<int>(height);
-    screen->depth = 8;
     screen->pixels.resize(width * height);
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x)

@@ -7,7 +7,7 @@
 #include "screen_support.h"
 
 struct XwdScreen {
-    int width, height, depth;
+    int width, height;
     Pixels pixels; // 0x00RRGGBB, top row first
 };
 
