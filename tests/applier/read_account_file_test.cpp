@@ -38,9 +38,10 @@ bool Exists(const std::string &path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The stored user name, up to its terminating NUL.
+// The stored user name, up to its terminating NUL; "" unless it is stored as a string.
 std::string StoredUserName() {
-    return ReadRegValue("Software\\Microsoft\\Outlook Express", "UserName").data.c_str();
+    const RegValue value = ReadRegValue("Software\\Microsoft\\Outlook Express", "UserName");
+    return value.type == REG_SZ ? value.data.c_str() : "";
 }
 
 TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
