@@ -84,6 +84,8 @@ struct HKEY__;
 // Stores text as a REG_SZ value, creating the key; 0 (and nothing stored) on failure or
 // for a text of more than 255 characters.
 int SetRegistryString(HKEY__ *root, const char *keyPath, const char *valueName, const char *text);
+
+// from message_box.cpp
 // MessageBoxW with no owner and one OK button; returns when the box has been dismissed. The
 // texts are Unicode, so that every system shows the German letters whatever its code page.
 void ShowMessage(const wchar_t *text, const wchar_t *caption);

@@ -1,4 +1,4 @@
-// The applier's ways into the registry and onto the screen.
+// The applier's way into the registry.
 #include <windows.h>
 
 #include "applier.h"
@@ -22,19 +22,4 @@ int SetRegistryString(HKEY root, const char *keyPath, const char *valueName, con
                                  static_cast<DWORD>(length) + 1);
     RegCloseKey(key);
     return stored == ERROR_SUCCESS ? 1 : 0;
-}
-
-void ShowMessage(const wchar_t *text, const wchar_t *caption) {
-    // The window code is loaded only for a box: a run that shows none, such as one over a
-    // large file without a user name, never pays for it. user32.dll is one of the system's
-    // known DLLs, always taken from the system folder.
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    if (user32 == nullptr)
-        return;
-    typedef int(WINAPI * MessageBoxWProc)(HWND, LPCWSTR, LPCWSTR, UINT);
-    MessageBoxWProc messageBox = reinterpret_cast<MessageBoxWProc>(
-        reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxW")));
-    if (messageBox != nullptr)
-        messageBox(nullptr, text, caption, MB_OK);
-    FreeLibrary(user32);
 }

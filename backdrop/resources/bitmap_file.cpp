@@ -5,9 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-const int RedGreenLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-const int BlueLevels[4] = {0, 85, 170, 255};
-
 namespace {
 
 void PutU16(unsigned char *p, uint32_t v) {
@@ -19,8 +16,8 @@ void PutU32(unsigned char *p, uint32_t v) {
     PutU16(p + 2, v >> 16);
 }
 
-} // namespace
-
+// The bitmap file of a picture whose indexes come top row first: PictureFileBytes bytes, the
+// pixels stored bottom row first.
 void MakePictureFile(const unsigned char *indexes, unsigned char *file) {
     constexpr size_t PixelOffset = BitmapFileHeaderBytes + PictureHeaderBytes + PictureTableBytes;
     memset(file, 0, PictureFileBytes);
@@ -51,6 +48,7 @@ void MakePictureFile(const unsigned char *indexes, unsigned char *file) {
                PictureWidth);
 }
 
+// Writes size bytes to path; 0, with the reason on stderr, when that fails.
 int WriteWholeFile(const char *path, const unsigned char *bytes, size_t size) {
     FILE *out = fopen(path, "wb");
     if (out == nullptr) {
@@ -66,10 +64,12 @@ int WriteWholeFile(const char *path, const unsigned char *bytes, size_t size) {
     return 1;
 }
 
-int WritePictureFile(const char *path, ColourSource colourAt, const void *context) {
+} // namespace
+
+int WritePictureFile(const char *path, ColourSource colourAt) {
     static unsigned char indexes[PicturePixels];
     static unsigned char file[PictureFileBytes];
-    DitherInto332(PictureWidth, PictureHeight, colourAt, context, indexes);
+    DitherInto332(colourAt, indexes);
     MakePictureFile(indexes, file);
     return WriteWholeFile(path, file, PictureFileBytes);
 }

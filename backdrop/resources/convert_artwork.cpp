@@ -27,7 +27,7 @@ constexpr int Channels = 4; // red, green, blue, alpha
 unsigned char Scaled[PicturePixels * Channels];
 
 // The scaled colour at (x, y) over black: each channel times its alpha, in sixteenths.
-Rgb ScaledColourAt(int x, int y, const void *) {
+Rgb ScaledColourAt(int x, int y) {
     const unsigned char *p =
         &Scaled[(static_cast<size_t>(y) * PictureWidth + static_cast<size_t>(x)) * Channels];
     const int alpha = p[3];
@@ -67,5 +67,5 @@ int main(int argc, char **argv) {
     }
     if (!LoadScaled(argv[1]))
         return 1;
-    return WritePictureFile(argv[2], ScaledColourAt, nullptr) ? 0 : 1;
+    return WritePictureFile(argv[2], ScaledColourAt) ? 0 : 1;
 }

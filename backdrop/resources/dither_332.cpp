@@ -5,10 +5,6 @@
 
 namespace {
 
-int Clamp(int v) {
-    return v < 0 ? 0 : (v > ColourFull ? ColourFull : v);
-}
-
 // Index of the level of levels[0 .. count) nearest to v (in sixteenths).
 int NearestLevel(const int *levels, int count, int v) {
     int best = 0;
@@ -22,31 +18,28 @@ int NearestLevel(const int *levels, int count, int v) {
 
 } // namespace
 
-int DitherInto332(int width, int height, ColourSource colourAt, const void *context,
-                  unsigned char *indexes) {
-    if (width < 1 || height < 1 || width > MaxDitherWidth)
-        return 0;
+void DitherInto332(ColourSource colourAt, unsigned char *indexes) {
     // This row's and the next row's carried error, with one column of margin on each side.
-    Rgb error[2][MaxDitherWidth + 2];
+    Rgb error[2][PictureWidth + 2];
     memset(error, 0, sizeof error);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < PictureHeight; ++y) {
         Rgb *here = error[y % 2];
         Rgb *next = error[(y + 1) % 2];
         memset(next, 0, sizeof error[0]);
         const bool leftward = y % 2 == 1;
-        for (int i = 0; i < width; ++i) {
-            const int x = leftward ? width - 1 - i : i;
+        for (int i = 0; i < PictureWidth; ++i) {
+            const int x = leftward ? PictureWidth - 1 - i : i;
             const int step = leftward ? -1 : 1;
-            const Rgb want = colourAt(x, y, context);
+            const Rgb want = colourAt(x, y);
             const Rgb carried = here[x + 1];
-            const int r = Clamp(want.r + carried.r / 16);
-            const int g = Clamp(want.g + carried.g / 16);
-            const int b = Clamp(want.b + carried.b / 16);
+            const int r = ClampColour(want.r + carried.r / 16);
+            const int g = ClampColour(want.g + carried.g / 16);
+            const int b = ClampColour(want.b + carried.b / 16);
             const int kr = NearestLevel(RedGreenLevels, 8, r);
             const int kg = NearestLevel(RedGreenLevels, 8, g);
             const int kb = NearestLevel(BlueLevels, 4, b);
-            indexes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                static_cast<unsigned char>(kr * 32 + kg * 4 + kb);
+            indexes[static_cast<size_t>(y) * static_cast<size_t>(PictureWidth) +
+                    static_cast<size_t>(x)] = static_cast<unsigned char>(kr * 32 + kg * 4 + kb);
 
             // The error is spread 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below.
             const Rgb e = {r - RedGreenLevels[kr] * ColourScale,
@@ -61,5 +54,4 @@ int DitherInto332(int width, int height, ColourSource colourAt, const void *cont
             }
         }
     }
-    return 1;
 }

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int Height = PictureHeight;
-constexpr int Scale = ColourScale;
-constexpr int Full = ColourFull;
-
 constexpr int HorizonY = 500;
 
 // sin of an angle in whole degrees, times 1024 (Bhaskara's approximation, error < 0.2 %).
@@ -38,11 +34,7 @@ Rgb Mix(Rgb a, Rgb b, int t, int span) { // a at t = 0, b at t = span
 }
 
 Rgb Level(int r, int g, int b) {
-    return {r * Scale, g * Scale, b * Scale};
-}
-
-int Clamp(int v) {
-    return v < 0 ? 0 : (v > Full ? Full : v);
+    return {r * ColourScale, g * ColourScale, b * ColourScale};
 }
 
 // The sky's colour at a height above the horizon, from a few key colours bottom to top.
@@ -82,8 +74,8 @@ int GlowAt(int x, int y) {
 }
 
 Rgb AddGlow(Rgb c, int glow, Rgb light) {
-    return {Clamp(c.r + light.r * glow / 1024), Clamp(c.g + light.g * glow / 1024),
-            Clamp(c.b + light.b * glow / 1024)};
+    return {ClampColour(c.r + light.r * glow / 1024), ClampColour(c.g + light.g * glow / 1024),
+            ClampColour(c.b + light.b * glow / 1024)};
 }
 
 // Top of the far and the near range of hills at column x.
@@ -122,13 +114,13 @@ Rgb WaterAt(int x, int y) {
     const int ripple = 6 * SineDegrees(y * y / 3 + x / 4) / 1024;
     const Rgb seen = SceneAt(x + ripple, mirrored < 0 ? 0 : mirrored);
     const Rgb deep = Level(20, 30, 70);
-    Rgb c = Mix(Mix(seen, deep, 3, 10), deep, depth, 2 * (Height - HorizonY));
+    Rgb c = Mix(Mix(seen, deep, 3, 10), deep, depth, 2 * (PictureHeight - HorizonY));
 
     const int half = 30 + depth / 3; // the path widens towards the viewer
     const int off = x - SunX + 18 * SineDegrees(y * 11) / 1024;
     if (off > -half && off < half && SineDegrees(y * y / 5) > -200) {
         const int fade = (half * half - off * off) * 1024 / (half * half);
-        const int strength = fade * (Height - y) / (Height - HorizonY);
+        const int strength = fade * (PictureHeight - y) / (PictureHeight - HorizonY);
         c = AddGlow(c, strength * 2 / 3, Level(200, 150, 90));
     }
     return c;
@@ -138,10 +130,6 @@ Rgb PictureAt(int x, int y) {
     return y < HorizonY ? SceneAt(x, y) : WaterAt(x, y);
 }
 
-Rgb LakeAt(int x, int y, const void *) {
-    return PictureAt(x, y);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -149,5 +137,5 @@ int main(int argc, char **argv) {
         fputs("usage: make_picture OUTPUT.bmp\n", stderr);
         return 2;
     }
-    return WritePictureFile(argv[1], LakeAt, nullptr) ? 0 : 1;
+    return WritePictureFile(argv[1], PictureAt) ? 0 : 1;
 }

@@ -19,8 +19,8 @@ constexpr size_t PictureFileBytes =
 
 // Channel levels of the colour table: 255 * k / 7 rounded for red and green, 85 * k for blue.
 // Entry i is red RedGreenLevels[i / 32], green RedGreenLevels[(i / 4) % 8], blue BlueLevels[i % 4].
-extern const int RedGreenLevels[8];
-extern const int BlueLevels[4];
+inline constexpr int RedGreenLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
+inline constexpr int BlueLevels[4] = {0, 85, 170, 255};
 
 // Colours are worked on in sixteenths of a level step, so that gradients and the spread error
 // keep their fractions: each channel runs from 0 to ColourFull.
@@ -31,24 +31,22 @@ struct Rgb {
     int r, g, b; // 0 .. ColourFull
 };
 
+// v held to 0 .. ColourFull.
+inline int ClampColour(int v) {
+    return v < 0 ? 0 : (v > ColourFull ? ColourFull : v);
+}
+
 // from dither_332.cpp
 
-// The colour wanted at (x, y), top row first; context is the caller's.
-typedef Rgb (*ColourSource)(int x, int y, const void *context);
-constexpr int MaxDitherWidth = PictureWidth;
-// Floyd-Steinberg error diffusion of a width x height picture into the 3-3-2 colours, rows
-// taken alternately left to right and right to left; indexes[y * width + x], top row first.
-// 0 (and nothing written) for a width above MaxDitherWidth or a size below 1.
-int DitherInto332(int width, int height, ColourSource colourAt, const void *context,
-                  unsigned char *indexes);
+// The colour wanted at (x, y), top row first.
+typedef Rgb (*ColourSource)(int x, int y);
+// Floyd-Steinberg error diffusion of the PictureWidth x PictureHeight colours of colourAt into
+// the 3-3-2 colours, rows taken alternately left to right and right to left;
+// indexes[y * PictureWidth + x], top row first.
+void DitherInto332(ColourSource colourAt, unsigned char *indexes);
 
 // from bitmap_file.cpp
 
-// The bitmap file of a PictureWidth x PictureHeight picture whose indexes come top row first:
-// PictureFileBytes bytes, the pixels stored bottom row first.
-void MakePictureFile(const unsigned char *indexes, unsigned char *file);
-// Writes size bytes to path; 0, with the reason on stderr, when that fails.
-int WriteWholeFile(const char *path, const unsigned char *bytes, size_t size);
-// Dithers the PictureWidth x PictureHeight colours of colourAt into the 3-3-2 colours and
-// writes them to path as the picture's bitmap file; 0, with the reason on stderr, on failure.
-int WritePictureFile(const char *path, ColourSource colourAt, const void *context);
+// Dithers the colours of colourAt into the 3-3-2 colours and writes them to path as the
+// picture's bitmap file; 0, with the reason on stderr, on failure.
+int WritePictureFile(const char *path, ColourSource colourAt);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "applier_run.h"
+#include "picture_332.h"
 #include "resource_ids.h"
 #include "screen_support.h"
 
@@ -26,9 +27,8 @@ constexpr char LakeFile[] = LAKE_BMP_PATH;
 // The domain is the longest one the configure step takes.
 static_assert(sizeof OtherMailDomain - 1 == 190, "the longest mail domain");
 
-constexpr size_t FileHeaderBytes = 14;
-constexpr size_t HeaderAndTableBytes = 40 + 1024;
-constexpr size_t PictureFileBytes = FileHeaderBytes + HeaderAndTableBytes + 1024 * 768;
+// The file header, the picture's header and its colour table: what comes before the pixels.
+constexpr size_t BytesBeforePixels = BitmapFileHeaderBytes + PictureHeaderBytes + PictureTableBytes;
 constexpr WORD GermanGermany = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
 
 const char StartPageKey[] = "Software\\Microsoft\\Internet Explorer\\Main";
@@ -74,17 +74,16 @@ struct Converted {
 Converted ReadConverted(const char *path) {
     Converted converted{ReadFileBytes(path), nullptr};
     if (converted.file.size() == PictureFileBytes)
-        converted.pixels = reinterpret_cast<const unsigned char *>(converted.file.data()) +
-                           FileHeaderBytes + HeaderAndTableBytes;
+        converted.pixels =
+            reinterpret_cast<const unsigned char *>(converted.file.data()) + BytesBeforePixels;
     return converted;
 }
 
 int IndexAt(const Converted &converted, int x, int y) { // y from the top
-    return converted.pixels[(767 - y) * 1024 + x];
+    return converted.pixels[(PictureHeight - 1 - y) * PictureWidth + x];
 }
 
-// The level of each channel of a table entry.
-const int RedGreenLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
+// The red level of a table entry.
 int RedOf(int index) {
     return RedGreenLevels[index / 32];
 }
@@ -102,7 +101,7 @@ const Field Fields[] = {
     {"blue", 552, 0, 728, 216, 3},
     {"violet (146, 73, 170)", 808, 0, 984, 216, 4 * 32 + 2 * 4 + 2},
     {"transparent white, over black", 40, 296, 472, 344, 0},
-    {"opaque white", 552, 296, 1024, 344, 255},
+    {"opaque white", 552, 296, PictureWidth, 344, 255},
 };
 
 struct Source {
@@ -124,8 +123,7 @@ TEST(OtherProvider, ConvertedArtworkHasTheHeaderAndTableOfThePicture) {
         SCOPED_TRACE(source.path);
         const Converted converted = ReadConverted(source.path);
         ASSERT_EQ(converted.file.size(), PictureFileBytes);
-        EXPECT_EQ(converted.file.substr(0, FileHeaderBytes + HeaderAndTableBytes),
-                  lake.substr(0, FileHeaderBytes + HeaderAndTableBytes));
+        EXPECT_EQ(converted.file.substr(0, BytesBeforePixels), lake.substr(0, BytesBeforePixels));
     }
 }
 
@@ -155,7 +153,7 @@ TEST(OtherProvider, ConvertedArtworkDithersAGradient) {
             SCOPED_TRACE(testing::Message() << source.path << ", fixture column " << column);
             const int wanted = (column * 255 + 31) / 63;
             int sum = 0, count = 0, otherChannels = 0, farOff = 0;
-            for (int y = 424; y < 768; ++y)
+            for (int y = 424; y < PictureHeight; ++y)
                 for (int x = column * 16; x < column * 16 + 16; ++x, ++count) {
                     const int index = IndexAt(converted, x, y);
                     sum += RedOf(index);
@@ -188,18 +186,15 @@ TEST(OtherProvider, BackdropCarriesTheConvertedArtwork) {
     const unsigned char *picture = PictureOf(module, &size);
     ASSERT_NE(picture, nullptr);
     const std::string converted = ReadFileBytes(ArtworkFromPng);
-    ASSERT_EQ(size, converted.size() - FileHeaderBytes);
-    EXPECT_EQ(memcmp(picture, converted.data() + FileHeaderBytes, size), 0);
+    ASSERT_EQ(size, converted.size() - BitmapFileHeaderBytes);
+    EXPECT_EQ(memcmp(picture, converted.data() + BitmapFileHeaderBytes, size), 0);
     FreeLibrary(module);
 }
 
 // On an 800 x 600 screen: the stretched artwork, and in each field's middle its colour.
 void ShowAndCheck(const char *desktop, void *) {
-    HMODULE module = LoadLibraryExA(OtherBackdrop, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr) << OtherBackdrop;
-    DWORD size = 0;
-    const unsigned char *picture = PictureOf(module, &size);
-    ASSERT_NE(picture, nullptr);
+    const unsigned char *picture = BuiltInPicture(OtherBackdrop);
+    ASSERT_NE(picture, nullptr) << OtherBackdrop;
     Pixels expected;
     ASSERT_TRUE(ExpectedStretch(picture, 800, 600, &expected));
 
@@ -233,7 +228,6 @@ void ShowAndCheck(const char *desktop, void *) {
     }
     DWORD exitCode = 1;
     EXPECT_TRUE(WaitForExitAndRelease(&backdrop, 5000, &exitCode));
-    FreeLibrary(module);
 }
 
 TEST(OtherProvider, BackdropShowsTheArtwork) {
