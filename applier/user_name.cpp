@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "applier.h"
+#include "confirmation_text.h"
 
 #include <string.h>
 
@@ -13,14 +14,6 @@ const char ServiceFile[] = ".\\ondrel.cms";
 const char ProfileFile[] = "..\\ondrel.cmp";
 const char ProfileSection[] = "Connection Manager";
 const char CompanionProgram[] = "brenvik.exe";
-
-// "Die Änderungen wurden durchgeführt." / "Bitte trennen Sie die Verbindung und melden " /
-// "sich mit Ihrem neuen Benutzernamen an.", in Unicode: the ANSI bytes would show other
-// letters on every system whose code page is not 1252.
-const wchar_t *const ConfirmationText = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
-                                        L"Bitte trennen Sie die Verbindung und melden \n"
-                                        L"sich mit Ihrem neuen Benutzernamen an.";
-const wchar_t *const ConfirmationCaption = L"Info";
 
 } // namespace
 

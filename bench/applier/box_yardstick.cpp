@@ -5,15 +5,7 @@
 #include <windows.h>
 
 #include "applier.h"
-
-namespace {
-
-const wchar_t *const ConfirmationText = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
-                                        L"Bitte trennen Sie die Verbindung und melden \n"
-                                        L"sich mit Ihrem neuen Benutzernamen an.";
-const wchar_t *const ConfirmationCaption = L"Info";
-
-} // namespace
+#include "confirmation_text.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #ifdef START_COMPANION
