@@ -7,13 +7,21 @@
 #include <stdio.h>
 #include <string>
 
+#include "kit_paths.h"
 #include "manifest.h"
 #include "program_file.h"
 
 namespace {
 
-constexpr char AcctapplyExe[] = ACCTAPPLY_EXE_PATH;
-constexpr char AcctapplyManifest[] = ACCTAPPLY_MANIFEST_PATH;
+// The program under test, and the committed manifest that it must carry.
+class AcctapplyFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(FindProgramUnderTestA(L"acctapply.exe", &program));
+        ASSERT_TRUE(FindFixtureA(L"acctapply.manifest", &manifest));
+    }
+    std::string program, manifest;
+};
 
 // The file at path made anew with these bytes; false when it cannot be made.
 bool WriteWholeFile(const char *path, const std::string &bytes) {
@@ -25,24 +33,24 @@ bool WriteWholeFile(const char *path, const std::string &bytes) {
     return true;
 }
 
-TEST(AcctapplyFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
-    ExpectGuiProgramImportingOnlySystemDlls(AcctapplyExe);
+TEST_F(AcctapplyFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
+    ExpectGuiProgramImportingOnlySystemDlls(program.c_str());
 }
 
-TEST(AcctapplyFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
-    ExpectHardenedProgramFile(AcctapplyExe);
+TEST_F(AcctapplyFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
+    ExpectHardenedProgramFile(program.c_str());
 }
 
-TEST(AcctapplyFile, CarriesTheProjectVersionInGerman) {
-    ExpectProjectVersionInGerman(AcctapplyExe, "acctapply");
+TEST_F(AcctapplyFile, CarriesTheProjectVersionInGerman) {
+    ExpectProjectVersionInGerman(program.c_str(), "acctapply");
 }
 
-TEST(AcctapplyFile, CarriesTheCommittedManifest) {
-    ExpectOneManifestResource(AcctapplyExe, AcctapplyManifest);
+TEST_F(AcctapplyFile, CarriesTheCommittedManifest) {
+    ExpectOneManifestResource(program.c_str(), manifest.c_str());
 }
 
-TEST(AcctapplyFile, ManifestDeclaresInvokerSystemsDpiAndCommonControls6) {
-    ExpectManifestDeclarations(AcctapplyExe, true);
+TEST_F(AcctapplyFile, ManifestDeclaresInvokerSystemsDpiAndCommonControls6) {
+    ExpectManifestDeclarations(program.c_str(), true);
 }
 
 // Wine starts a program whatever its manifest holds, so the checks stand in for Windows'
@@ -50,7 +58,9 @@ TEST(AcctapplyFile, ManifestDeclaresInvokerSystemsDpiAndCommonControls6) {
 // activation context must turn such manifests down, and where it lets damage pass (text
 // before the XML declaration), the strict XML parser must not.
 TEST(ManifestParser, RefusesDamagedManifests) {
-    const Block committed = ReadWholeFile(AcctapplyManifest);
+    std::string manifest;
+    ASSERT_TRUE(FindFixtureA(L"acctapply.manifest", &manifest));
+    const Block committed = ReadWholeFile(manifest.c_str());
     ASSERT_FALSE(committed.empty());
     const std::string good(committed.begin(), committed.end());
     const struct {

@@ -1,41 +1,49 @@
 // backdrop.exe started from a folder whose name holds bytes of 0x80 or more in the session's
 // ANSI code page (scripts/test runs this under 1252, 932, 1251 and 1253), its path on the
-// command line unquoted and quoted: the number after it still shows the built-in picture.
+// command line unquoted and quoted: the number after it still shows the built-in picture. On a
+// Wine desktop of its own of 800 x 600, or where there is none, on the screen the test runs on.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
 #include "code_page.h"
+#include "kit_paths.h"
 #include "screen_support.h"
 
 namespace {
 
-constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
+constexpr int DesktopWidth = 800;
+constexpr int DesktopHeight = 600;
 constexpr DWORD StartTimeoutMs = 15000;
 constexpr DWORD PaintTimeoutMs = 5000;
 constexpr DWORD ExitTimeoutMs = 5000;
 
+struct Start {
+    std::string commandLine;
+    std::string program; // the backdrop.exe that it starts, for its picture
+};
+
 // On the run's desktop: start the command line, see the picture, close the window.
 void StartAndSeeThePicture(const char *desktop, void *context) {
-    const std::string &commandLine = *static_cast<const std::string *>(context);
-    const unsigned char *picture = BuiltInPicture(BackdropExe);
+    const Start &start = *static_cast<const Start *>(context);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const unsigned char *picture = BuiltInPicture(start.program.c_str());
     ASSERT_NE(picture, nullptr);
     Pixels expected;
-    ASSERT_TRUE(ExpectedStretch(picture, ScreenWidth, ScreenHeight, &expected));
+    ASSERT_TRUE(ExpectedStretch(picture, width, height, &expected));
 
     PROCESS_INFORMATION backdrop;
-    ASSERT_TRUE(StartCommandLine(commandLine.c_str(), desktop, &backdrop));
-    HWND window = WaitForVisibleWindow("TavrinClass", "Tavrin", StartTimeoutMs);
+    ASSERT_TRUE(StartCommandLine(start.commandLine.c_str(), desktop, &backdrop));
+    HWND window =
+        WaitForWindowOfProcess(backdrop.dwProcessId, "TavrinClass", "Tavrin", StartTimeoutMs);
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
         EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
         Pixels seen;
         char why[160];
-        EXPECT_TRUE(WaitForScreen(expected, ScreenWidth, ScreenHeight, PaintTimeoutMs, &seen, why,
-                                  sizeof why))
+        EXPECT_TRUE(
+            WaitForScreen(expected, width, height, PaintTimeoutMs, &seen, why, sizeof why, window))
             << "the built-in picture: " << why;
         PostMessageA(window, WM_CLOSE, 0, 0);
     }
@@ -48,6 +56,10 @@ TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {
     const std::string codePage = "ANSI code page " + std::to_string(GetACP());
     std::vector<std::wstring> names = HighByteNamesOfThisCodePage();
     ASSERT_FALSE(names.empty()) << codePage;
+    std::wstring built;
+    ASSERT_TRUE(FindProgramUnderTest(L"backdrop.exe", &built));
+    const char *noDesktop = nullptr;
+    const bool ownDesktop = DesktopsOfAnySize(&noDesktop);
 
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -58,15 +70,19 @@ TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {
         const std::wstring folder = root + L"\\" + name;
         const std::wstring program = folder + L"\\backdrop.exe";
         CreateDirectoryW(folder.c_str(), nullptr);
-        ASSERT_TRUE(CopyFileW(Widen(BackdropExe).c_str(), program.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(built.c_str(), program.c_str(), FALSE));
         std::string ansiProgram;
         ASSERT_TRUE(AnsiSpelling(program, &ansiProgram));
         ASSERT_EQ(ansiProgram.find(' '), std::string::npos) << "a blank would end the name";
         for (bool quoted : {false, true}) {
-            std::string line = (quoted ? "\"" + ansiProgram + "\"" : ansiProgram) + " 101";
+            Start start = {(quoted ? "\"" + ansiProgram + "\"" : ansiProgram) + " 101",
+                           ansiProgram};
             SCOPED_TRACE(codePage + ", folder " + Narrow(name) +
                          (quoted ? ", quoted" : ", unquoted"));
-            ASSERT_TRUE(RunOnDesktop(ScreenWidth, ScreenHeight, StartAndSeeThePicture, &line));
+            if (ownDesktop)
+                ASSERT_TRUE(RunOnDesktop(DesktopWidth, DesktopHeight, StartAndSeeThePicture, &start));
+            else
+                StartAndSeeThePicture(nullptr, &start);
         }
         DeleteFileW(program.c_str());
         RemoveDirectoryW(folder.c_str());

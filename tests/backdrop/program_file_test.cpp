@@ -8,35 +8,58 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include <wchar.h>
 
+#include "code_page.h"
+
+#include "kit_paths.h"
 #include "manifest.h"
 #include "program_file.h"
 #include "resource_ids.h"
 
 namespace {
 
-constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
-constexpr char BackdropManifest[] = BACKDROP_MANIFEST_PATH;
-constexpr char CommittedPicture[] = BACKDROP_BMP_PATH;
-// The picture file that the build put in: the committed lake, or a provider's converted artwork.
-constexpr char BuiltInPicture[] = BUILT_IN_BMP_PATH;
-constexpr char PictureGenerator[] = MAKE_PICTURE_PATH;
-
 constexpr size_t BitmapFileHeaderSize = 14;
 constexpr size_t PackedPictureSize = 787496;
 constexpr WORD GermanGermany = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
 static_assert(GermanGermany == 1031, "German (Germany)");
 
-TEST(BackdropFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
-    ExpectGuiProgramImportingOnlySystemDlls(BackdropExe);
+// The program under test and the committed manifest that it must carry.
+class BackdropFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+        ASSERT_TRUE(FindFixtureA(L"backdrop.manifest", &manifest));
+    }
+    std::string program, manifest;
+};
+
+TEST_F(BackdropFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
+    ExpectGuiProgramImportingOnlySystemDlls(program.c_str());
+}
+
+// The picture file that the build put into the program: the committed lake, or a provider's
+// converted artwork; for programs of another build, the file that ISP_EXPECT_PICTURE names.
+testing::AssertionResult FindBuiltInPictureFile(std::string *path) {
+    const std::string named = ExpectedText("ISP_EXPECT_PICTURE", "");
+    if (named.empty())
+        return FindFixtureA(L"built-in-picture.bmp", path);
+    std::wstring wide = FromAnsi(named);
+    for (wchar_t &c : wide)
+        c = c == L'/' ? L'\\' : c;
+    if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return testing::AssertionFailure() << "not found: " << named << " (ISP_EXPECT_PICTURE)";
+    return AnsiPathOf(wide, path);
 }
 
 // backdrop.exe loaded as a data file, for its resources.
 class BackdropResources : public testing::Test {
   protected:
     void SetUp() override {
-        module = LoadLibraryExA(BackdropExe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(module, nullptr) << BackdropExe;
+        std::string program;
+        ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+        module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << program;
     }
     void TearDown() override {
         if (module != nullptr)
@@ -79,8 +102,10 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
     ASSERT_NE(data, nullptr);
     const Block picture(data, data + PackedPictureSize);
 
-    const Block file = ReadWholeFile(BuiltInPicture);
-    ASSERT_EQ(file.size(), BitmapFileHeaderSize + PackedPictureSize) << BuiltInPicture;
+    std::string builtIn;
+    ASSERT_TRUE(FindBuiltInPictureFile(&builtIn));
+    const Block file = ReadWholeFile(builtIn.c_str());
+    ASSERT_EQ(file.size(), BitmapFileHeaderSize + PackedPictureSize) << builtIn;
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
     EXPECT_EQ(U32(file, 2), file.size()) << "file size";
@@ -122,27 +147,29 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
     }
 }
 
-TEST(BackdropFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
-    ExpectHardenedProgramFile(BackdropExe);
+TEST_F(BackdropFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
+    ExpectHardenedProgramFile(program.c_str());
 }
 
-TEST(BackdropFile, CarriesTheProjectVersionInGerman) {
-    ExpectProjectVersionInGerman(BackdropExe, "backdrop");
+TEST_F(BackdropFile, CarriesTheProjectVersionInGerman) {
+    ExpectProjectVersionInGerman(program.c_str(), "backdrop");
 }
 
 TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
+    std::string generatorFile, committedPicture;
+    ASSERT_TRUE(FindHelperProgramA(L"make_backdrop_picture.exe", &generatorFile));
+    ASSERT_TRUE(FindFixtureA(L"backdrop.bmp", &committedPicture));
     char folder[MAX_PATH];
     char output[MAX_PATH];
     ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
     ASSERT_NE(GetTempFileNameA(folder, "bmp", 0, output), 0u);
 
-    char commandLine[2 * MAX_PATH + 8];
-    snprintf(commandLine, sizeof commandLine, "\"%s\" \"%s\"", PictureGenerator, output);
+    std::string commandLine = "\"" + generatorFile + "\" \"" + output + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION generator;
-    ASSERT_TRUE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &generator))
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &generator))
         << commandLine;
     const DWORD waited = WaitForSingleObject(generator.hProcess, 60000);
     DWORD exitCode = 1;
@@ -154,7 +181,7 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
 
     const Block made = ReadWholeFile(output);
     DeleteFileA(output);
-    const Block committed = ReadWholeFile(CommittedPicture);
+    const Block committed = ReadWholeFile(committedPicture.c_str());
     ASSERT_EQ(made.size(), committed.size());
     size_t differing = 0;
     for (size_t i = 0; i < made.size(); ++i)
@@ -162,13 +189,32 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     EXPECT_EQ(differing, 0u) << "bytes differ; rebuild backdrop.bmp as make_picture.cpp says";
 }
 
-TEST(BackdropFile, CarriesTheCommittedManifest) {
-    ExpectOneManifestResource(BackdropExe, BackdropManifest);
+TEST_F(BackdropFile, CarriesTheCommittedManifest) {
+    ExpectOneManifestResource(program.c_str(), manifest.c_str());
 }
 
 // backdrop shows no box, so it needs no common controls.
-TEST(BackdropFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
-    ExpectManifestDeclarations(BackdropExe, false);
+TEST_F(BackdropFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
+    ExpectManifestDeclarations(program.c_str(), false);
+}
+
+// The test programs and their helpers carry backdrop's manifest too: system DPI aware, they
+// read the screen in the pixels that backdrop paints, on a scaled desktop as well.
+TEST(TestPrograms, CarryTheManifestOfThePrograms) {
+    std::string manifest;
+    ASSERT_TRUE(FindFixtureA(L"backdrop.manifest", &manifest));
+    std::wstring helper;
+    ASSERT_TRUE(FindHelperProgram(L"brenvik.exe", &helper));
+    const std::wstring tests = helper.substr(0, helper.size() - wcslen(L"brenvik.exe"));
+    const std::vector<std::wstring> programs = FindFilesBelow(tests, L"*.exe");
+    ASSERT_FALSE(programs.empty());
+    for (const std::wstring &program : programs) {
+        SCOPED_TRACE(Narrow(program));
+        std::string ansi;
+        ASSERT_TRUE(AnsiPathOf(program, &ansi));
+        ExpectOneManifestResource(ansi.c_str(), manifest.c_str());
+        ExpectManifestDeclarations(ansi.c_str(), false);
+    }
 }
 
 } // namespace

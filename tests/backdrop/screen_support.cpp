@@ -128,6 +128,50 @@ bool MeasureStretch(int sourceWidth, int sourceHeight, int width, int height,
     return stretched;
 }
 
+// Marks in *covered the pixels of the top-left width x height block that a visible window
+// above window in the z-order covers, and gives how many they are; without a window, covered
+// stays empty.
+size_t MarkCoveredPixels(HWND window, int width, int height, std::vector<unsigned char> *covered) {
+    covered->clear();
+    if (window == nullptr)
+        return 0;
+    covered->assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    size_t count = 0;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above != nullptr;
+         above = GetWindow(above, GW_HWNDPREV)) {
+        RECT rect;
+        if (!IsWindowVisible(above) || !GetWindowRect(above, &rect))
+            continue;
+        for (int y = rect.top < 0 ? 0 : rect.top; y < rect.bottom && y < height; ++y)
+            for (int x = rect.left < 0 ? 0 : rect.left; x < rect.right && x < width; ++x) {
+                unsigned char &mark = (*covered)[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                                 static_cast<size_t>(x)];
+                count += mark == 0;
+                mark = 1;
+            }
+    }
+    return count;
+}
+
+// FirstDifference over the pixels that are not covered (all of them when covered is empty).
+size_t FirstUncoveredDifference(const Pixels &a, const Pixels &b,
+                                const std::vector<unsigned char> &covered, size_t *count) {
+    size_t first = a.size();
+    *count = 0;
+    if (a.size() != b.size() || (!covered.empty() && covered.size() != a.size())) {
+        *count = a.size() > b.size() ? a.size() : b.size();
+        return 0;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if ((covered.empty() || !covered[i]) && a[i] != b[i]) {
+            if (*count == 0)
+                first = i;
+            ++*count;
+        }
+    }
+    return first;
+}
+
 uint32_t ReadLittleU32(const unsigned char *p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -135,8 +179,21 @@ uint32_t ReadLittleU32(const unsigned char *p) {
 
 } // namespace
 
+bool DesktopsOfAnySize(const char **whyNot) {
+    // Wine's own export, found in its ntdll only.
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr)
+        return true;
+    *whyNot = "needs a desktop of its own size and reads it: Windows shows and reads only the "
+              "desktop the user sees, at the screen's size (the test on this screen runs instead)";
+    return false;
+}
+
 bool RunOnDesktop(int width, int height, void (*body)(const char *desktopName, void *context),
                   void *context) {
+    const char *whyNot = nullptr;
+    if (!DesktopsOfAnySize(&whyNot))
+        return false;
     DesktopRun run = {width, height, body, context, {}, false};
     snprintf(run.name, sizeof run.name, "backdrop-test-%dx%d", width, height);
     char size[32];
@@ -202,6 +259,23 @@ HWND WaitForVisibleWindow(const char *className, const char *title, DWORD timeou
     }
 }
 
+HWND WaitForWindowOfProcess(DWORD processId, const char *className, const char *title,
+                            DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        for (HWND window = FindWindowExA(nullptr, nullptr, className, title); window != nullptr;
+             window = FindWindowExA(nullptr, window, className, title)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId && IsWindowVisible(window))
+                return window;
+        }
+        if (GetTickCount() - start >= timeoutMs)
+            return nullptr;
+        Sleep(PollIntervalMs);
+    }
+}
+
 bool WaitForFirstPaint(HWND window, DWORD timeoutMs) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
@@ -257,20 +331,7 @@ bool ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels 
 }
 
 size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count) {
-    size_t first = a.size();
-    *count = 0;
-    if (a.size() != b.size()) {
-        *count = a.size() > b.size() ? a.size() : b.size();
-        return 0;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            if (*count == 0)
-                first = i;
-            ++*count;
-        }
-    }
-    return first;
+    return FirstUncoveredDifference(a, b, std::vector<unsigned char>(), count);
 }
 
 bool WaitForExit(HANDLE process, DWORD timeoutMs, DWORD *exitCode) {
@@ -308,16 +369,22 @@ const unsigned char *BuiltInPicture(const char *backdropExe) {
 }
 
 bool WaitForScreen(const Pixels &expected, int width, int height, DWORD timeoutMs, Pixels *seen,
-                   char *why, size_t whySize) {
+                   char *why, size_t whySize, HWND uncoveredOf) {
     constexpr DWORD RereadIntervalMs = 50;
     size_t differing = 0, first = 0;
+    std::vector<unsigned char> covered;
     const DWORD start = GetTickCount();
     do {
+        const size_t coveredCount = MarkCoveredPixels(uncoveredOf, width, height, &covered);
+        if (!covered.empty() && coveredCount == covered.size()) {
+            snprintf(why, whySize, "other windows cover the whole window");
+            return false;
+        }
         if (!CaptureScreen(width, height, seen)) {
             snprintf(why, whySize, "the screen cannot be read");
             return false;
         }
-        first = FirstDifference(*seen, expected, &differing);
+        first = FirstUncoveredDifference(*seen, expected, covered, &differing);
         if (differing == 0) {
             snprintf(why, whySize, "the screen shows what is expected");
             return true;

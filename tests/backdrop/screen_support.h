@@ -14,9 +14,15 @@
 // Screen colours are compared as 0x00RRGGBB.
 typedef std::vector<uint32_t> Pixels; // top row first
 
+// Whether desktops of any size can be had (Wine's virtual desktops); otherwise why not, for a
+// test to skip with. Windows makes every desktop the size of the screen, and shows and reads
+// only the one the user sees.
+bool DesktopsOfAnySize(const char **whyNot);
+
 // Runs body(desktopName) on a new thread that uses a Wine virtual desktop of width x height, so
 // that the thread's screen metrics, window searches and screen reads are that desktop's.
-// Returns false when the desktop cannot be had (body then does not run).
+// Returns false when the desktop cannot be had (body then does not run); nothing is written
+// to the registry where DesktopsOfAnySize says no.
 bool RunOnDesktop(int width, int height, void (*body)(const char *desktopName, void *context),
                   void *context);
 
@@ -31,6 +37,11 @@ bool StartCommandLine(const char *commandLine, const char *desktop, PROCESS_INFO
 // A visible top-level window of the class and title on the caller's desktop, or nullptr when
 // none shows within timeoutMs.
 HWND WaitForVisibleWindow(const char *className, const char *title, DWORD timeoutMs);
+
+// The same, for a window of the process only: on a desktop where other programs run, another
+// window of that class and title is not the one the test started.
+HWND WaitForWindowOfProcess(DWORD processId, const char *className, const char *title,
+                            DWORD timeoutMs);
 
 // Waits until the window's thread has gone idle in its message loop, so its first paint has
 // been drawn; false when it does not within timeoutMs.
@@ -64,5 +75,8 @@ const unsigned char *BuiltInPicture(const char *backdropExe);
 // Reads the top-left width x height pixels of the screen into *seen until they equal expected
 // or timeoutMs have passed. False when they do not, with what differs in why: "N of M pixels
 // differ, the first at (x, y): seen RRGGBB, expected RRGGBB", or that the screen cannot be read.
+// With a window, only the pixels that no visible window above it in the z-order covers are
+// compared (on a desktop with a taskbar or other topmost windows); false when it is covered
+// whole.
 bool WaitForScreen(const Pixels &expected, int width, int height, DWORD timeoutMs, Pixels *seen,
-                   char *why, size_t whySize);
+                   char *why, size_t whySize, HWND uncoveredOf = nullptr);

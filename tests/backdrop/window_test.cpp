@@ -1,5 +1,6 @@
-// backdrop.exe end to end on Wine virtual desktops of two sizes: the window it makes, what it
-// paints on the screen, and how it ends.
+// backdrop.exe end to end on Wine virtual desktops of two sizes and on the screen the test
+// runs on, whatever its size: the window it makes, what it paints on the screen, and how it
+// ends.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,11 +8,10 @@
 #include <string>
 #include <tuple>
 
+#include "kit_paths.h"
 #include "screen_support.h"
 
 namespace {
-
-constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
 constexpr char BackdropClass[] = "TavrinClass";
 constexpr char BackdropTitle[] = "Tavrin";
 
@@ -23,9 +23,12 @@ constexpr DWORD ExitTimeoutMs = 5000;
 constexpr LONG WindowStyle =
     static_cast<LONG>(WS_POPUP | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_MAXIMIZE);
 
+// A desktop of its own of this size, or, for 0 x 0, the caller's desktop at the size the
+// platform gives its screen.
 struct Screen {
     int width, height;
 };
+constexpr Screen ThisScreen = {0, 0};
 
 struct Tail {
     const char *name; // for the test's name
@@ -36,6 +39,10 @@ struct Tail {
 const std::string LongWord = "101" + std::string(297, 'x'); // cut to 255 characters, still 101
 
 const Screen screens[] = {{800, 600}, {1280, 1024}};
+const Tail thisScreenTails[] = {
+    {"Number101", "101", true},
+    {"None", "", false},
+};
 const Tail tails[] = {
     {"Number101", "101", true},
     {"Number101ThenWords", "101 and more words", true},
@@ -49,7 +56,10 @@ const Tail tails[] = {
 
 // How the test cases' parameters read in CTest's names.
 void PrintTo(const Screen &screen, std::ostream *out) {
-    *out << screen.width << "x" << screen.height;
+    if (screen.width == 0)
+        *out << "this screen";
+    else
+        *out << screen.width << "x" << screen.height;
 }
 void PrintTo(const Tail &tail, std::ostream *out) {
     *out << "tail " << tail.name;
@@ -58,28 +68,29 @@ void PrintTo(const Tail &tail, std::ostream *out) {
 struct BackdropRun {
     Screen screen;
     Tail tail;
+    std::string program;
 };
 
 // On the run's desktop: start backdrop with the tail, check its window and the screen, close it.
 void StartInspectAndClose(const char *desktop, void *context) {
-    const BackdropRun &run = *static_cast<const BackdropRun *>(context);
+    BackdropRun &run = *static_cast<BackdropRun *>(context);
+    if (run.screen.width == 0)
+        run.screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), run.screen.width);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), run.screen.height);
 
     Pixels expected;
-    const unsigned char *picture = run.tail.showsPicture ? BuiltInPicture(BackdropExe) : nullptr;
+    const unsigned char *picture =
+        run.tail.showsPicture ? BuiltInPicture(run.program.c_str()) : nullptr;
     ASSERT_TRUE(picture != nullptr || !run.tail.showsPicture);
     ASSERT_TRUE(ExpectedStretch(picture, run.screen.width, run.screen.height, &expected));
 
     PROCESS_INFORMATION backdrop;
-    ASSERT_TRUE(StartProgram(BackdropExe, run.tail.text, desktop, &backdrop));
-    HWND window = WaitForVisibleWindow(BackdropClass, BackdropTitle, StartTimeoutMs);
+    ASSERT_TRUE(StartProgram(run.program.c_str(), run.tail.text, desktop, &backdrop));
+    HWND window = WaitForWindowOfProcess(backdrop.dwProcessId, BackdropClass, BackdropTitle,
+                                         StartTimeoutMs);
     EXPECT_NE(window, nullptr) << "no visible window of class TavrinClass titled Tavrin";
     if (window != nullptr) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        EXPECT_EQ(owner, backdrop.dwProcessId);
-
         RECT rect;
         GetWindowRect(window, &rect);
         EXPECT_EQ(rect.left, 0);
@@ -102,7 +113,7 @@ void StartInspectAndClose(const char *desktop, void *context) {
         Pixels seen;
         char why[160];
         EXPECT_TRUE(WaitForScreen(expected, run.screen.width, run.screen.height, PaintTimeoutMs,
-                                  &seen, why, sizeof why))
+                                  &seen, why, sizeof why, window))
             << why;
 
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -116,31 +127,49 @@ void StartInspectAndClose(const char *desktop, void *context) {
 class BackdropWindow : public testing::TestWithParam<std::tuple<Screen, Tail>> {};
 
 TEST_P(BackdropWindow, CoversTheScreenUntilClosed) {
-    BackdropRun run = {std::get<0>(GetParam()), std::get<1>(GetParam())};
+    BackdropRun run = {std::get<0>(GetParam()), std::get<1>(GetParam()), std::string()};
+    ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &run.program));
+    if (run.screen.width == 0) {
+        StartInspectAndClose(nullptr, &run);
+        return;
+    }
+    const char *whyNot = nullptr;
+    if (!DesktopsOfAnySize(&whyNot))
+        GTEST_SKIP() << whyNot;
     ASSERT_TRUE(RunOnDesktop(run.screen.width, run.screen.height, StartInspectAndClose, &run));
 }
 
 std::string RunName(const testing::TestParamInfo<std::tuple<Screen, Tail>> &info) {
     const Screen screen = std::get<0>(info.param);
-    return "At" + std::to_string(screen.width) + "x" + std::to_string(screen.height) + "_" +
-           std::get<1>(info.param).name;
+    const std::string at = screen.width == 0 ? "OnThisScreen"
+                                             : "At" + std::to_string(screen.width) + "x" +
+                                                   std::to_string(screen.height);
+    return at + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, BackdropWindow,
                          testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(tails)),
                          RunName);
+INSTANTIATE_TEST_SUITE_P(ThisScreen, BackdropWindow,
+                         testing::Combine(testing::Values(ThisScreen),
+                                          testing::ValuesIn(thisScreenTails)),
+                         RunName);
 
 // The window's life with the picture shown and with the black screen, ended by WM_DESTROY,
 // after user input that must not end it.
+// The input goes to a desktop of the test's own: on the user's desktop, Alt+F4 would close
+// whichever window has the focus.
 struct Ending {
     const char *tail;
+    const char *program;
 };
 
 void StartAndDestroy(const char *desktop, void *context) {
     const Ending &ending = *static_cast<const Ending *>(context);
     PROCESS_INFORMATION backdrop;
-    ASSERT_TRUE(StartProgram(BackdropExe, ending.tail, desktop, &backdrop));
-    HWND window = WaitForVisibleWindow(BackdropClass, BackdropTitle, StartTimeoutMs);
+    ASSERT_TRUE(StartProgram(ending.program, ending.tail, desktop, &backdrop));
+    HWND window = WaitForWindowOfProcess(backdrop.dwProcessId, BackdropClass, BackdropTitle,
+                                         StartTimeoutMs);
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
         EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
@@ -171,7 +200,12 @@ void StartAndDestroy(const char *desktop, void *context) {
 }
 
 TEST(BackdropEnding, IgnoresInputAndEndsWithZeroOnDestroy) {
-    const Ending endings[] = {{"101"}, {"abc"}};
+    std::string program;
+    ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+    const char *whyNot = nullptr;
+    if (!DesktopsOfAnySize(&whyNot))
+        GTEST_SKIP() << whyNot;
+    const Ending endings[] = {{"101", program.c_str()}, {"abc", program.c_str()}};
     for (Ending ending : endings) {
         SCOPED_TRACE(testing::Message() << "tail " << ending.tail);
         ASSERT_TRUE(RunOnDesktop(800, 600, StartAndDestroy, &ending));

@@ -1,7 +1,9 @@
 // Another provider's release, configured with its own texts and artwork and built by
 // build_other_provider in a tree of its own: its acctapply writes that provider's start page
 // and addresses, and its backdrop carries the artwork fixture, converted into the fixed
-// colours, and shows it on the screen.
+// colours, and shows it on the screen. The programs are the ones in the folder that
+// ISP_TOOLS_BIN names; the texts, the converted PNG and the converted JPEG are named by
+// ISP_EXPECT_MAIL_DOMAIN, ISP_EXPECT_START_PAGE, ISP_EXPECT_PICTURE and ISP_ARTWORK_FROM_JPEG.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,22 +12,41 @@
 #include <string>
 
 #include "applier_run.h"
+#include "code_page.h"
+#include "kit_paths.h"
 #include "picture_332.h"
 #include "resource_ids.h"
 #include "screen_support.h"
 
 namespace {
 
-constexpr char OtherAcctapply[] = OTHER_ACCTAPPLY_PATH;
-constexpr char OtherBackdrop[] = OTHER_BACKDROP_PATH;
-constexpr char OtherMailDomain[] = OTHER_MAIL_DOMAIN;
-constexpr char OtherStartPage[] = OTHER_START_PAGE;
-constexpr char ArtworkFromPng[] = ARTWORK_FROM_PNG_PATH;   // what the build made of artwork.png
-constexpr char ArtworkFromJpeg[] = ARTWORK_FROM_JPEG_PATH; // the converter on artwork.jpg
-constexpr char LakeFile[] = LAKE_BMP_PATH;
+const std::string OtherMailDomain = ExpectedText("ISP_EXPECT_MAIL_DOMAIN", "");
+const std::string OtherStartPage = ExpectedText("ISP_EXPECT_START_PAGE", "");
+// What the build made of artwork.png, and the converter of artwork.jpg.
+const std::string ArtworkFromPng = ExpectedText("ISP_EXPECT_PICTURE", "");
+const std::string ArtworkFromJpeg = ExpectedText("ISP_ARTWORK_FROM_JPEG", "");
+
+// A path that a variable named, as the platform's calls take it.
+std::string Windows(std::string path) {
+    for (char &c : path)
+        c = c == '/' ? '\\' : c;
+    return path;
+}
+
+// The other provider's program, or a failure naming where it was looked for.
+std::string OtherProgram(const wchar_t *name) {
+    std::string path;
+    EXPECT_TRUE(FindProgramUnderTestA(name, &path));
+    return path;
+}
 
 // The domain is the longest one the configure step takes.
-static_assert(sizeof OtherMailDomain - 1 == 190, "the longest mail domain");
+TEST(OtherProvider, IsToldWhatToExpect) {
+    EXPECT_EQ(OtherMailDomain.size(), 190u) << "ISP_EXPECT_MAIL_DOMAIN: the longest mail domain";
+    EXPECT_FALSE(OtherStartPage.empty()) << "ISP_EXPECT_START_PAGE";
+    EXPECT_FALSE(ArtworkFromPng.empty()) << "ISP_EXPECT_PICTURE";
+    EXPECT_FALSE(ArtworkFromJpeg.empty()) << "ISP_ARTWORK_FROM_JPEG";
+}
 
 // The file header, the picture's header and its colour table: what comes before the pixels.
 constexpr size_t BytesBeforePixels = BitmapFileHeaderBytes + PictureHeaderBytes + PictureTableBytes;
@@ -41,7 +62,6 @@ TEST(OtherProvider, AcctapplyWritesItsStartPageAndAddresses) {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Account Manager");
     RegDeleteKeyValueA(HKEY_CURRENT_USER, StartPageKey, "Start Page");
     Layout layout = MakeLayout(true);
-    ASSERT_TRUE(CopyFileA(OtherAcctapply, layout.program.c_str(), FALSE)) << OtherAcctapply;
 
     // A user name of 64 characters, the longest local part of an address, still gets one:
     // with this domain it is exactly 255 characters long.
@@ -71,8 +91,8 @@ struct Converted {
     const unsigned char *pixels; // bottom row first, as stored; nullptr for a file of another size
 };
 
-Converted ReadConverted(const char *path) {
-    Converted converted{ReadFileBytes(path), nullptr};
+Converted ReadConverted(const std::string &path) {
+    Converted converted{ReadFileBytes(Windows(path)), nullptr};
     if (converted.file.size() == PictureFileBytes)
         converted.pixels =
             reinterpret_cast<const unsigned char *>(converted.file.data()) + BytesBeforePixels;
@@ -105,7 +125,7 @@ const Field Fields[] = {
 };
 
 struct Source {
-    const char *path;
+    const std::string &path;
     double fieldShare;    // the least share of a field's pixels on its entry
     double gradientLimit; // how far a column's mean red may lie from the picture's red
     bool gradientPureRed; // no pixel of the gradient has green or blue
@@ -117,8 +137,10 @@ const Source Sources[] = {
 
 // The header and the colour table are the lake's, byte for byte, file header included.
 TEST(OtherProvider, ConvertedArtworkHasTheHeaderAndTableOfThePicture) {
-    const std::string lake = ReadFileBytes(LakeFile);
-    ASSERT_EQ(lake.size(), PictureFileBytes) << LakeFile;
+    std::string lakeFile;
+    ASSERT_TRUE(FindFixtureA(L"backdrop.bmp", &lakeFile));
+    const std::string lake = ReadFileBytes(lakeFile);
+    ASSERT_EQ(lake.size(), PictureFileBytes) << lakeFile;
     for (const Source &source : Sources) {
         SCOPED_TRACE(source.path);
         const Converted converted = ReadConverted(source.path);
@@ -180,12 +202,13 @@ const unsigned char *PictureOf(HMODULE module, DWORD *size) {
 }
 
 TEST(OtherProvider, BackdropCarriesTheConvertedArtwork) {
-    HMODULE module = LoadLibraryExA(OtherBackdrop, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr) << OtherBackdrop;
+    const std::string backdrop = OtherProgram(L"backdrop.exe");
+    HMODULE module = LoadLibraryExA(backdrop.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << backdrop;
     DWORD size = 0;
     const unsigned char *picture = PictureOf(module, &size);
     ASSERT_NE(picture, nullptr);
-    const std::string converted = ReadFileBytes(ArtworkFromPng);
+    const std::string converted = ReadFileBytes(Windows(ArtworkFromPng));
     ASSERT_EQ(size, converted.size() - BitmapFileHeaderBytes);
     EXPECT_EQ(memcmp(picture, converted.data() + BitmapFileHeaderBytes, size), 0);
     FreeLibrary(module);
@@ -193,14 +216,15 @@ TEST(OtherProvider, BackdropCarriesTheConvertedArtwork) {
 
 // On an 800 x 600 screen: the stretched artwork, and in each field's middle its colour.
 void ShowAndCheck(const char *desktop, void *) {
-    const unsigned char *picture = BuiltInPicture(OtherBackdrop);
-    ASSERT_NE(picture, nullptr) << OtherBackdrop;
+    const std::string other = OtherProgram(L"backdrop.exe");
+    const unsigned char *picture = BuiltInPicture(other.c_str());
+    ASSERT_NE(picture, nullptr) << other;
     Pixels expected;
     ASSERT_TRUE(ExpectedStretch(picture, 800, 600, &expected));
 
     PROCESS_INFORMATION backdrop;
-    ASSERT_TRUE(StartProgram(OtherBackdrop, "101", desktop, &backdrop));
-    HWND window = WaitForVisibleWindow("TavrinClass", "Tavrin", 15000);
+    ASSERT_TRUE(StartProgram(other.c_str(), "101", desktop, &backdrop));
+    HWND window = WaitForWindowOfProcess(backdrop.dwProcessId, "TavrinClass", "Tavrin", 15000);
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
         EXPECT_TRUE(WaitForFirstPaint(window, 5000));
@@ -231,6 +255,9 @@ void ShowAndCheck(const char *desktop, void *) {
 }
 
 TEST(OtherProvider, BackdropShowsTheArtwork) {
+    const char *whyNot = nullptr;
+    if (!DesktopsOfAnySize(&whyNot))
+        GTEST_SKIP() << whyNot;
     ASSERT_TRUE(RunOnDesktop(800, 600, ShowAndCheck, nullptr));
 }
 

@@ -26,11 +26,16 @@ const char SeededProfileFile[] =
     "[Connection Manager]\r\nUserName=old-user\r\nRememberPassword=1\r\n"
     "Keep=cm-keep\r\n[Other]\r\nKeep=other\r\n";
 
+// The provider's texts that the programs under test were built with: this build's, or for
+// another build's programs those that the environment names.
+const std::string MailDomain = ExpectedText("ISP_EXPECT_MAIL_DOMAIN", ProviderMailDomain);
+const std::string StartPage = ExpectedText("ISP_EXPECT_START_PAGE", ProviderStartPage);
+
 std::string Stored(const std::string &text) {
     return text + '\0';
 }
 std::string AddressOf(const std::string &user) {
-    return user + "@" + ProviderMailDomain;
+    return user + "@" + MailDomain;
 }
 
 // The platform's profile writer drops blanks at the end of a value.
@@ -72,7 +77,7 @@ void ExpectIdentity(const RegValue (&identity)[6], const std::string &user,
 // ...as applying the user name leaves them: the address formed, or the old one kept where
 // it would not fit.
 void ExpectIdentity(const RegValue (&identity)[6], const std::string &user) {
-    bool fits = user.size() + 1 + strlen(ProviderMailDomain) <= TextMaxLength;
+    bool fits = user.size() + 1 + MailDomain.size() <= TextMaxLength;
     ExpectIdentity(identity, user, fits ? AddressOf(user) : std::string(OldAddress));
 }
 
@@ -124,7 +129,7 @@ class AcctapplyRun : public testing::Test {
     }
 
     void ExpectStartPageSet() {
-        EXPECT_EQ(ReadRegValue(StartPageKey, "Start Page").data, Stored(ProviderStartPage));
+        EXPECT_EQ(ReadRegValue(StartPageKey, "Start Page").data, Stored(StartPage));
         EXPECT_EQ(ReadRegValue(StartPageKey, "Start Page").type, static_cast<DWORD>(REG_SZ));
         ExpectSeenBy64BitPrograms(StartPageKey, "Start Page");
     }
@@ -245,11 +250,11 @@ const FileCase FileCases[] = {
     // e-mail values keep what they had; the four user-name values are written.
     {"LongestUserName", "username=" + std::string(246, 'u') + "\n", {std::string(246, 'u')}},
     {"LongestUserNameWithAddress",
-     "username=" + std::string(TextMaxLength - 1 - strlen(ProviderMailDomain), 'a') + "\n",
-     {std::string(TextMaxLength - 1 - strlen(ProviderMailDomain), 'a')}},
+     "username=" + std::string(TextMaxLength - 1 - MailDomain.size(), 'a') + "\n",
+     {std::string(TextMaxLength - 1 - MailDomain.size(), 'a')}},
     {"AddressOneCharacterTooLong",
-     "username=" + std::string(TextMaxLength - strlen(ProviderMailDomain), 'b') + "\n",
-     {std::string(TextMaxLength - strlen(ProviderMailDomain), 'b')}},
+     "username=" + std::string(TextMaxLength - MailDomain.size(), 'b') + "\n",
+     {std::string(TextMaxLength - MailDomain.size(), 'b')}},
 };
 
 class AccountFiles : public AcctapplyRun, public testing::WithParamInterface<FileCase> {};
@@ -376,7 +381,13 @@ TEST_F(AcctapplyRun, ProgramInADriveRoot) {
     Layout rooted = layout;
     rooted.program = "C:\\acctapply.exe";
     rooted.companionLog = "C:\\brenvik.log";
-    ASSERT_TRUE(CopyFileA(layout.program.c_str(), rooted.program.c_str(), FALSE));
+    if (!CopyFileA(layout.program.c_str(), rooted.program.c_str(), FALSE)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED)
+            GTEST_SKIP() << "C:\\ takes no files from this user: a drive's root to put the "
+                            "program in needs administrator rights here";
+        FAIL() << "cannot copy the program to " << rooted.program << " (error " << error << ")";
+    }
     ASSERT_TRUE(CopyFileA((layout.app + "\\brenvik.exe").c_str(), "C:\\brenvik.exe", FALSE));
     DeleteFileA(rooted.companionLog.c_str());
 

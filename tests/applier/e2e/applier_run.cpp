@@ -1,6 +1,8 @@
 // Runs acctapply.exe as a customer's machine would and watches what it does.
 #include "applier_run.h"
 
+#include <gtest/gtest.h>
+
 #include "code_page.h"
 #include "message_box.h"
 
@@ -41,18 +43,24 @@ BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
 
 } // namespace
 
-std::wstring FolderOfThisProgram() {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    while (length > 0 && path[length - 1] != L'\\')
-        --length;
-    return std::wstring(path, length);
-}
-
 void CopyOrFail(const std::wstring &from, const std::wstring &to) {
     if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
-        fprintf(stderr, "cannot copy %s to %s (error %lu)\n", Narrow(from).c_str(),
-                Narrow(to).c_str(), GetLastError());
+        ADD_FAILURE() << "cannot copy " << Narrow(from) << " to " << Narrow(to) << " (error "
+                      << GetLastError() << ")";
+}
+
+void CopyProgramsInto(const std::wstring &program, const std::wstring &companion) {
+    std::wstring found;
+    testing::AssertionResult acctapply = FindProgramUnderTest(L"acctapply.exe", &found);
+    EXPECT_TRUE(acctapply);
+    if (acctapply)
+        CopyOrFail(found, program);
+    if (companion.empty())
+        return;
+    testing::AssertionResult brenvik = FindHelperProgram(L"brenvik.exe", &found);
+    EXPECT_TRUE(brenvik);
+    if (brenvik)
+        CopyOrFail(found, companion);
 }
 
 void RemoveTree(const std::wstring &folder) {
@@ -102,12 +110,10 @@ Layout MakeLayout(bool withCompanion) {
     CreateDirectoryA(layout.isp.c_str(), nullptr);
     CreateDirectoryA(layout.app.c_str(), nullptr);
 
-    std::wstring built = FolderOfThisProgram();
-    CopyOrFail(built + L"..\\bin\\acctapply.exe", FromAnsi(layout.program));
-    if (withCompanion) {
-        CopyOrFail(built + L"brenvik.exe", FromAnsi(layout.app + "\\brenvik.exe"));
+    CopyProgramsInto(FromAnsi(layout.program),
+                     withCompanion ? FromAnsi(layout.app + "\\brenvik.exe") : std::wstring());
+    if (withCompanion)
         layout.companionLog = layout.app + "\\brenvik.log";
-    }
     return layout;
 }
 

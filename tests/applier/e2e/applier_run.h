@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-// <root>\isp\app\acctapply.exe, with the companion beside it unless left out.
+#include "kit_paths.h"
+
+// <root>\isp\app\acctapply.exe, with the companion beside it unless left out. The program
+// under test and the stand-in companion are found as kit_paths.h says; a test fails, naming
+// the path, when either is missing.
 struct Layout {
     std::string root;         // a fresh folder of the test's own
     std::string isp;          // <root>\isp: the profile file lives here
@@ -18,11 +22,11 @@ struct Layout {
 Layout MakeLayout(bool withCompanion);
 void RemoveLayout(const Layout &layout);
 
-// The pieces that lay out a folder, through the wide calls so that any name will do: this
-// test program's folder (ending in "\\"), a copy that says when it fails, and a folder
-// removed with everything below it.
-std::wstring FolderOfThisProgram();
+// The pieces that lay out a folder, through the wide calls so that any name will do: a copy
+// that fails the test when it fails, acctapply.exe and (unless companion is "") the
+// companion copied to those paths, and a folder removed with everything below it.
 void CopyOrFail(const std::wstring &from, const std::wstring &to);
+void CopyProgramsInto(const std::wstring &program, const std::wstring &companion);
 void RemoveTree(const std::wstring &folder);
 
 // A registry value as stored: found, its type and its bytes (NUL included). Read from

@@ -17,9 +17,7 @@ WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
     MakeWideFolders(layout.app);
     MakeWideFolders(layout.start);
 
-    std::wstring built = FolderOfThisProgram();
-    CopyOrFail(built + L"..\\bin\\acctapply.exe", layout.program);
-    CopyOrFail(built + L"brenvik.exe", layout.app + L"\\brenvik.exe");
+    CopyProgramsInto(layout.program, layout.app + L"\\brenvik.exe");
     return layout;
 }
 
@@ -73,30 +71,4 @@ std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, co
     wchar_t value[1024];
     GetPrivateProfileStringW(section, key, L"<missing>", value, 1024, file.c_str());
     return value;
-}
-
-std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const wchar_t *pattern) {
-    std::vector<std::wstring> files;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                files.push_back(folder + L"\\" + found.cFileName);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." &&
-                name != L"..") {
-                std::vector<std::wstring> below = FindFilesBelow(folder + L"\\" + name, pattern);
-                files.insert(files.end(), below.begin(), below.end());
-            }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    return files;
 }

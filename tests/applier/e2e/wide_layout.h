@@ -39,6 +39,3 @@ RunResult RunFromElsewhere(const WideLayout &layout, const std::wstring &tail);
 RunResult RunAnsiCommandLineFromElsewhere(const WideLayout &layout, const std::string &commandLine);
 
 std::wstring ProfileStringW(const std::wstring &file, const wchar_t *section, const wchar_t *key);
-// Every file below folder, at any depth, whose name matches pattern ("ondrel.*"), as full
-// paths in the order found.
-std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const wchar_t *pattern);

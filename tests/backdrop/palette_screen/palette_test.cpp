@@ -12,12 +12,11 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "kit_paths.h"
 #include "screen_support.h"
 #include "xwd_screen.h"
 
 namespace {
-
-constexpr char BackdropExe[] = BACKDROP_EXE_PATH;
 constexpr int ScreenWidth = 800, ScreenHeight = 600;
 constexpr DWORD StartTimeoutMs = 15000;
 constexpr DWORD PaintTimeoutMs = 5000;
@@ -74,14 +73,16 @@ TEST(BackdropOn256Colours, ShowsThePictureThroughItsPalette) {
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), ScreenWidth);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), ScreenHeight);
 
-    const unsigned char *picture = BuiltInPicture(BackdropExe);
+    std::string program;
+    ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+    const unsigned char *picture = BuiltInPicture(program.c_str());
     ASSERT_NE(picture, nullptr);
     Pixels expected; // the platform's own stretch of the picture into a true-colour bitmap
     ASSERT_TRUE(ExpectedStretch(picture, ScreenWidth, ScreenHeight, &expected));
 
     SetCursorPos(ScreenWidth - 1, ScreenHeight - 1); // Xvfb draws the pointer into the screen
     PROCESS_INFORMATION backdrop;
-    ASSERT_TRUE(StartProgram(BackdropExe, "101", nullptr, &backdrop));
+    ASSERT_TRUE(StartProgram(program.c_str(), "101", nullptr, &backdrop));
     HWND window = WaitForVisibleWindow("TavrinClass", "Tavrin", StartTimeoutMs);
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {

@@ -1,0 +1,39 @@
+// Where a test program finds what it tests and reads, relative to its own program file, so
+// that the same programs run from the build tree and from a copy of it anywhere (a folder
+// with blanks, or one whose name the ANSI code page cannot spell):
+//   <root>\bin\                the programs under test, or the folder ISP_TOOLS_BIN names
+//   <root>\tests\              the test programs and their helper programs (and subfolders)
+//   <root>\tests\fixtures\     every file the tests read
+// <root> is the folder above the nearest folder named "tests" on the way up from the test
+// program's own folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The folder of this program file, ending in "\".
+std::wstring FolderOfThisProgram();
+
+// The full path of a file in each folder, when the file is there; otherwise a failure that
+// names the full path looked for (or why no path could be made).
+testing::AssertionResult FindProgramUnderTest(const wchar_t *name, std::wstring *path);
+testing::AssertionResult FindHelperProgram(const wchar_t *name, std::wstring *path);
+testing::AssertionResult FindFixture(const wchar_t *relative, std::wstring *path);
+
+// The same for the calls that take ANSI names: the path as the ANSI code page spells it, or
+// its short (8.3) name where the code page cannot spell it; a failure when neither exists.
+testing::AssertionResult FindProgramUnderTestA(const wchar_t *name, std::string *path);
+testing::AssertionResult FindHelperProgramA(const wchar_t *name, std::string *path);
+testing::AssertionResult FindFixtureA(const wchar_t *relative, std::string *path);
+testing::AssertionResult AnsiPathOf(const std::wstring &path, std::string *ansi);
+
+// What the programs under test were built with, for the tests that compare with it: the
+// environment variable when it is set (for the programs that ISP_TOOLS_BIN names),
+// otherwise builtIn, what this test program was built beside.
+std::string ExpectedText(const char *variable, const char *builtIn);
+
+// Every file below folder, at any depth, whose name matches pattern ("ondrel.*"), as full
+// paths in the order found.
+std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const wchar_t *pattern);
