@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdio.h>
+
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -126,16 +128,51 @@ void StartInspectAndClose(const char *desktop, void *context) {
 
 class BackdropWindow : public testing::TestWithParam<std::tuple<Screen, Tail>> {};
 
+// Wine keeps the screen size that a process saw first, on whichever desktop it was, so a
+// case on a screen of another size runs in a new process of this program (when its cases run
+// in one, as from the kit), and passes when that process does.
+bool ScreenIsThisProcessFirst(const Screen &screen) {
+    static Screen first = {-1, -1};
+    if (first.width == -1)
+        first = screen;
+    return first.width == screen.width && first.height == screen.height;
+}
+
+void RunThisCaseInANewProcess() {
+    const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=" +
+                               std::wstring(name.begin(), name.end());
+    SetEnvironmentVariableW(L"GTEST_OUTPUT", nullptr); // its report is this one's
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    fflush(stdout); // what this process printed stands before the new one's output
+    ASSERT_TRUE(CreateProcessW(self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &child));
+    DWORD exitCode = 1;
+    EXPECT_TRUE(WaitForExitAndRelease(&child, 120000, &exitCode)) << name << ": still running";
+    EXPECT_EQ(exitCode, 0u) << name << " failed in a process of its own (its output above)";
+}
+
 TEST_P(BackdropWindow, CoversTheScreenUntilClosed) {
     BackdropRun run = {std::get<0>(GetParam()), std::get<1>(GetParam()), std::string()};
     ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &run.program));
+    if (run.screen.width != 0) {
+        const char *whyNot = nullptr;
+        if (!DesktopsOfAnySize(&whyNot))
+            GTEST_SKIP() << whyNot;
+    }
+    if (!ScreenIsThisProcessFirst(run.screen)) {
+        RunThisCaseInANewProcess();
+        return;
+    }
     if (run.screen.width == 0) {
         StartInspectAndClose(nullptr, &run);
         return;
     }
-    const char *whyNot = nullptr;
-    if (!DesktopsOfAnySize(&whyNot))
-        GTEST_SKIP() << whyNot;
     ASSERT_TRUE(RunOnDesktop(run.screen.width, run.screen.height, StartInspectAndClose, &run));
 }
 
@@ -205,6 +242,10 @@ TEST(BackdropEnding, IgnoresInputAndEndsWithZeroOnDestroy) {
     const char *whyNot = nullptr;
     if (!DesktopsOfAnySize(&whyNot))
         GTEST_SKIP() << whyNot;
+    if (!ScreenIsThisProcessFirst(Screen{800, 600})) {
+        RunThisCaseInANewProcess();
+        return;
+    }
     const Ending endings[] = {{"101", program.c_str()}, {"abc", program.c_str()}};
     for (Ending ending : endings) {
         SCOPED_TRACE(testing::Message() << "tail " << ending.tail);
