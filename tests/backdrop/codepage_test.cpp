@@ -80,7 +80,8 @@ TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {
             SCOPED_TRACE(codePage + ", folder " + Narrow(name) +
                          (quoted ? ", quoted" : ", unquoted"));
             if (ownDesktop)
-                ASSERT_TRUE(RunOnDesktop(DesktopWidth, DesktopHeight, StartAndSeeThePicture, &start));
+                ASSERT_TRUE(
+                    RunOnDesktop(DesktopWidth, DesktopHeight, StartAndSeeThePicture, &start));
             else
                 StartAndSeeThePicture(nullptr, &start);
         }

@@ -144,8 +144,9 @@ size_t MarkCoveredPixels(HWND window, int width, int height, std::vector<unsigne
             continue;
         for (int y = rect.top < 0 ? 0 : rect.top; y < rect.bottom && y < height; ++y)
             for (int x = rect.left < 0 ? 0 : rect.left; x < rect.right && x < width; ++x) {
-                unsigned char &mark = (*covered)[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                                 static_cast<size_t>(x)];
+                unsigned char &mark =
+                    (*covered)[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                               static_cast<size_t>(x)];
                 count += mark == 0;
                 mark = 1;
             }

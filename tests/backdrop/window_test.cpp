@@ -89,8 +89,8 @@ void StartInspectAndClose(const char *desktop, void *context) {
 
     PROCESS_INFORMATION backdrop;
     ASSERT_TRUE(StartProgram(run.program.c_str(), run.tail.text, desktop, &backdrop));
-    HWND window = WaitForWindowOfProcess(backdrop.dwProcessId, BackdropClass, BackdropTitle,
-                                         StartTimeoutMs);
+    HWND window =
+        WaitForWindowOfProcess(backdrop.dwProcessId, BackdropClass, BackdropTitle, StartTimeoutMs);
     EXPECT_NE(window, nullptr) << "no visible window of class TavrinClass titled Tavrin";
     if (window != nullptr) {
         RECT rect;
@@ -143,8 +143,8 @@ void RunThisCaseInANewProcess() {
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
     wchar_t self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=" +
-                               std::wstring(name.begin(), name.end());
+    std::wstring commandLine =
+        L"\"" + std::wstring(self) + L"\" --gtest_filter=" + std::wstring(name.begin(), name.end());
     SetEnvironmentVariableW(L"GTEST_OUTPUT", nullptr); // its report is this one's
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -205,8 +205,8 @@ void StartAndDestroy(const char *desktop, void *context) {
     const Ending &ending = *static_cast<const Ending *>(context);
     PROCESS_INFORMATION backdrop;
     ASSERT_TRUE(StartProgram(ending.program, ending.tail, desktop, &backdrop));
-    HWND window = WaitForWindowOfProcess(backdrop.dwProcessId, BackdropClass, BackdropTitle,
-                                         StartTimeoutMs);
+    HWND window =
+        WaitForWindowOfProcess(backdrop.dwProcessId, BackdropClass, BackdropTitle, StartTimeoutMs);
     EXPECT_NE(window, nullptr);
     if (window != nullptr) {
         EXPECT_TRUE(WaitForFirstPaint(window, PaintTimeoutMs));
