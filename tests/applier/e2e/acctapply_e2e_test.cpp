@@ -375,27 +375,63 @@ TEST_F(AcctapplyWithoutCompanion, StillConfirmsAndWritesTheProfile) {
     ExpectOthersKept();
 }
 
-// The program in a drive's root: its working folder is the bare drive, that is the drive's
-// current folder, so the profile files are found from the folder it was started in.
-TEST_F(AcctapplyRun, ProgramInADriveRoot) {
-    Layout rooted = layout;
-    rooted.program = "C:\\acctapply.exe";
-    rooted.companionLog = "C:\\brenvik.log";
-    if (!CopyFileA(layout.program.c_str(), rooted.program.c_str(), FALSE)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED)
-            GTEST_SKIP() << "C:\\ takes no files from this user: a drive's root to put the "
-                            "program in needs administrator rights here";
-        FAIL() << "cannot copy the program to " << rooted.program << " (error " << error << ")";
+// A drive letter that names folder for this user's programs, as `subst` makes one; "" when
+// no letter is free or the platform refuses.
+std::string DriveFor(const std::string &folder) {
+    const DWORD used = GetLogicalDrives();
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        const char drive[] = {letter, ':', '\0'};
+        if (!(used & (1u << (letter - 'A'))) && DefineDosDeviceA(0, drive, folder.c_str()))
+            return drive;
     }
-    ASSERT_TRUE(CopyFileA((layout.app + "\\brenvik.exe").c_str(), "C:\\brenvik.exe", FALSE));
+    return std::string();
+}
+
+void RemoveDrive(const std::string &drive, const std::string &folder) {
+    DefineDosDeviceA(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive.c_str(),
+                     folder.c_str());
+}
+
+// The program and the companion copied into a drive's root.
+bool CopyIntoRoot(const Layout &layout, const std::string &drive) {
+    return CopyFileA(layout.program.c_str(), (drive + "\\acctapply.exe").c_str(), FALSE) &&
+           CopyFileA((layout.app + "\\brenvik.exe").c_str(), (drive + "\\brenvik.exe").c_str(),
+                     FALSE);
+}
+
+// The program in a drive's root: its working folder is the bare drive, that is the drive's
+// current folder, so the profile files are found from the folder it was started in, on that
+// drive. The drive is the layout's root under a letter of its own (no administrator rights
+// needed), or C:\\ where the platform opens no files through such a letter (Wine).
+TEST_F(AcctapplyRun, ProgramInADriveRoot) {
+    std::string drive = DriveFor(layout.root);
+    std::string startFolder = drive + "\\isp\\app";
+    if (drive.empty() || !CopyIntoRoot(layout, drive)) {
+        if (!drive.empty())
+            RemoveDrive(drive, layout.root);
+        drive = "C:";
+        startFolder = layout.app;
+        if (!CopyIntoRoot(layout, drive)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_ACCESS_DENIED)
+                GTEST_SKIP() << "neither a drive letter of its own nor C:\\ takes the program";
+            FAIL() << "cannot copy the program into C:\\ (error " << error << ")";
+        }
+    }
+    Layout rooted = layout;
+    rooted.program = drive + "\\acctapply.exe";
+    rooted.companionLog = drive + "\\brenvik.log";
     DeleteFileA(rooted.companionLog.c_str());
 
-    RunResult run = RunApplier(rooted, AccountFile("username=rooted\n"), layout.app);
-    DeleteFileA(rooted.program.c_str());
-    DeleteFileA("C:\\brenvik.exe");
-    std::string log = ReadFileBytes(rooted.companionLog);
-    DeleteFileA(rooted.companionLog.c_str());
+    RunResult run = RunApplier(rooted, AccountFile("username=rooted\n"), startFolder);
+    const std::string log = ReadFileBytes(rooted.companionLog);
+    if (drive == "C:") {
+        DeleteFileA(rooted.program.c_str());
+        DeleteFileA("C:\\brenvik.exe");
+        DeleteFileA(rooted.companionLog.c_str());
+    } else {
+        RemoveDrive(drive, layout.root); // the files lie in the layout
+    }
 
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
