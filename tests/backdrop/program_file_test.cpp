@@ -205,7 +205,7 @@ TEST(TestPrograms, CarryTheManifestOfThePrograms) {
     ASSERT_TRUE(FindFixtureA(L"backdrop.manifest", &manifest));
     std::wstring helper;
     ASSERT_TRUE(FindHelperProgram(L"brenvik.exe", &helper));
-    const std::wstring tests = helper.substr(0, helper.size() - wcslen(L"brenvik.exe"));
+    const std::wstring tests = helper.substr(0, helper.size() - wcslen(L"\\brenvik.exe"));
     const std::vector<std::wstring> programs = FindFilesBelow(tests, L"*.exe");
     ASSERT_FALSE(programs.empty());
     for (const std::wstring &program : programs) {
