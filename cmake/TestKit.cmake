@@ -12,6 +12,7 @@ set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
     configure_file(${testkit_sources}/${name} ${testkit_files}/${name} @ONLY NEWLINE_STYLE CRLF)
 endforeach()
+file(MAKE_DIRECTORY ${testkit_files}/results)
 configure_file(${testkit_sources}/CPackTestKitConfig.cmake.in
                ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake @ONLY)
 
