@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr DWORD KeyNameChars = 256;    // the longest key name, and its NUL
+constexpr DWORD KeyNameChars = 256;     // the longest key name, and its NUL
 constexpr DWORD ValueNameChars = 16384; // the longest value name, and its NUL
 
 // What the tests write under HKEY_CURRENT_USER. A key without value names is saved whole,

@@ -35,7 +35,8 @@ ResultCounts CountResults(const std::string &xml) {
         if (Has(xml, tagEnd, bodyEnd, "<failure"))
             ++counts.failed;
         else if (Has(xml, at, tagEnd, " result=\"skipped\"") ||
-                 Has(xml, at, tagEnd, " status=\"notrun\"") || Has(xml, tagEnd, bodyEnd, "<skipped"))
+                 Has(xml, at, tagEnd, " status=\"notrun\"") ||
+                 Has(xml, tagEnd, bodyEnd, "<skipped"))
             ++counts.skipped;
         else
             ++counts.passed;

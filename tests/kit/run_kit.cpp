@@ -22,11 +22,11 @@ constexpr DWORD StopWaitMs = 3000; // the console is closing: the system allows 
 constexpr int ExitAllPassed = 0, ExitSomeFailed = 1, ExitNotRun = 2, ExitStopped = 3;
 
 struct Run {
-    std::wstring root;     // the kit, holding bin, tests and tools
-    std::wstring results;  // where the XML files and logs go
-    std::wstring journal;  // the saved state while the tests run
-    std::wstring temp;     // the fresh %TEMP% of the test programs
-    bool restore;          // false only for the kit's own test of the restore
+    std::wstring root;    // the kit, holding bin, tests and tools
+    std::wstring results; // where the XML files and logs go
+    std::wstring journal; // the saved state while the tests run
+    std::wstring temp;    // the fresh %TEMP% of the test programs
+    bool restore;         // false only for the kit's own test of the restore
     SavedState saved;
     bool restored;
     CRITICAL_SECTION restoring;
@@ -193,7 +193,8 @@ bool RestoreAfterKilledRun() {
     }
     DeleteFileW(run.journal.c_str());
     RemoveStaleTemps();
-    Say(L"%ls", L"An earlier run was stopped before its end: its saved registry values are back.\n");
+    Say(L"%ls",
+        L"An earlier run was stopped before its end: its saved registry values are back.\n");
     return true;
 }
 
@@ -234,8 +235,8 @@ void RunOne(const std::wstring &relative, Totals *totals) {
     bool found = false;
     if (ran.started && MoveInto(run.temp + L"\\" + xmlName, xml))
         found = true;
-    const ResultCounts counts = found ? CountResults(ReadWholeFile(xml, &found))
-                                      : ResultCounts{false, 0, 0, 0};
+    const ResultCounts counts =
+        found ? CountResults(ReadWholeFile(xml, &found)) : ResultCounts{false, 0, 0, 0};
     totals->passed += counts.passed;
     totals->failed += counts.failed;
     totals->skipped += counts.skipped;
@@ -252,8 +253,8 @@ void RunOne(const std::wstring &relative, Totals *totals) {
         swprintf(why, 128, L"; exit code %lu", ran.exitCode);
     if (ran.started && !counts.parsed)
         wcscat(why, L"; no results file");
-    const bool good = ran.started && !ran.timedOut && ran.exitCode == 0 && counts.parsed &&
-                      counts.failed == 0;
+    const bool good =
+        ran.started && !ran.timedOut && ran.exitCode == 0 && counts.parsed && counts.failed == 0;
     if (!good && counts.failed == 0)
         ++totals->brokenPrograms;
     wprintf(L"%-5ls %-34ls %4d passed, %d failed, %d skipped%ls\n", good ? L"ok" : L"FAIL",

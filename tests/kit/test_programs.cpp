@@ -65,9 +65,9 @@ std::vector<LeftOut> ReadLeftOut(const std::wstring &listFile) {
         text.append(buffer, read);
     CloseHandle(file);
     std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<size_t>(MultiByteToWideChar(
-        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0],
-        static_cast<int>(wide.size()))));
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                                        static_cast<int>(text.size()), &wide[0],
+                                                        static_cast<int>(wide.size()))));
     size_t start = 0;
     while (start < wide.size()) {
         size_t end = wide.find(L'\n', start);
@@ -100,8 +100,8 @@ std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
 }
 
 ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
-                          const std::wstring &xmlName, const std::wstring &logPath,
-                          DWORD timeoutMs, RunControl *control) {
+                          const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
+                          RunControl *control) {
     ProgramRun run{false, false, 0};
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE log = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
@@ -126,8 +126,7 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
     PROCESS_INFORMATION process;
     run.started = log != INVALID_HANDLE_VALUE &&
                   CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                 CREATE_SUSPENDED, nullptr, workFolder.c_str(), &startup,
-                                 &process);
+                                 CREATE_SUSPENDED, nullptr, workFolder.c_str(), &startup, &process);
     if (log != INVALID_HANDLE_VALUE)
         CloseHandle(log);
     if (!run.started) {

@@ -21,9 +21,9 @@ std::wstring FileNameOf(const std::wstring &path);
 
 // What the run's Ctrl+C handler needs to stop and wait for the program that runs.
 struct RunControl {
-    volatile LONG stop;        // set by the handler: start no further program
-    volatile HANDLE job;       // the running program and everything it started
-    volatile HANDLE process;   // the running program
+    volatile LONG stop;      // set by the handler: start no further program
+    volatile HANDLE job;     // the running program and everything it started
+    volatile HANDLE process; // the running program
 };
 
 struct ProgramRun {
@@ -34,5 +34,5 @@ struct ProgramRun {
 // Runs the program in workFolder with GoogleTest's XML output to xmlName there, its console
 // output into logPath; ends it and all it started after timeoutMs.
 ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
-                          const std::wstring &xmlName, const std::wstring &logPath,
-                          DWORD timeoutMs, RunControl *control);
+                          const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
+                          RunControl *control);
