@@ -244,7 +244,7 @@ void RunOne(const std::wstring &relative, Totals *totals) {
 
     wchar_t why[128] = L"";
     if (!ran.started)
-        swprintf(why, 128, L"; could not be started (error %lu)", GetLastError());
+        swprintf(why, 128, L"; could not be started (error %lu)", ran.startError);
     else if (ran.timedOut)
         swprintf(why, 128, L"; stopped after %lu minutes", ProgramTimeLimitMs / 60000);
     else if (ran.exitCode >= 0xC0000000u)
@@ -320,8 +320,8 @@ int RunAll() {
     for (const LeftOut &left : leftOut)
         wprintf(L"left out: %ls (%ls)\n", left.name.c_str(), left.reason.c_str());
     if (ran < programs.size())
-        wprintf(L"Stopped: %zu of %zu programs were not run.\n", programs.size() - ran,
-                programs.size());
+        wprintf(L"Stopped: %d of %d programs were not run.\n",
+                static_cast<int>(programs.size() - ran), static_cast<int>(programs.size()));
     if (totals.brokenPrograms > 0)
         wprintf(L"%d programs ended without complete results.\n", totals.brokenPrograms);
     wprintf(L"%d passed, %d failed, %d skipped\n", totals.passed, totals.failed, totals.skipped);

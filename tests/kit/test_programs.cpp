@@ -102,7 +102,7 @@ std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
 ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
                           const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
                           RunControl *control) {
-    ProgramRun run{false, false, 0};
+    ProgramRun run{false, false, 0, 0};
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE log = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -127,6 +127,7 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
     run.started = log != INVALID_HANDLE_VALUE &&
                   CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                                  CREATE_SUSPENDED, nullptr, workFolder.c_str(), &startup, &process);
+    run.startError = run.started ? 0 : GetLastError();
     if (log != INVALID_HANDLE_VALUE)
         CloseHandle(log);
     if (!run.started) {

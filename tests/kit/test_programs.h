@@ -29,6 +29,7 @@ struct RunControl {
 struct ProgramRun {
     bool started;
     bool timedOut;
+    DWORD startError; // why it could not be started
     DWORD exitCode;
 };
 // Runs the program in workFolder with GoogleTest's XML output to xmlName there, its console
