@@ -29,6 +29,7 @@ struct Run {
     bool restore;         // false only for the kit's own test of the restore
     SavedState saved;
     bool restored;
+    bool restoreFailed; // the saved values stay in the journal for the next run
     CRITICAL_SECTION restoring;
     RunControl control;
 };
@@ -129,6 +130,7 @@ void RestoreOnce() {
                 DeleteFileW(run.journal.c_str());
                 Say(L"%ls", L"The registry values that the tests change are as they were.\n");
             } else {
+                run.restoreFailed = true;
                 Say(L"Could not put back:\n%ls", problems);
                 Say(L"The saved values stay in %ls; the next run puts them back.\n", run.journal);
             }
@@ -328,6 +330,8 @@ int RunAll() {
     fflush(stdout);
     if (ran < programs.size())
         return ExitStopped;
+    if (run.restoreFailed)
+        return ExitSomeFailed;
     return totals.failed == 0 && totals.brokenPrograms == 0 ? ExitAllPassed : ExitSomeFailed;
 }
 
