@@ -41,7 +41,7 @@ const XmlCase XmlCases[] = {
     {"no document at all", "", {false, 0, 0, 0}},
 };
 
-TEST(ResultCounting, CountsEachCaseByItsOutcome) {
+TEST(KitResultCounting, CountsEachCaseByItsOutcome) {
     for (const XmlCase &c : XmlCases) {
         SCOPED_TRACE(c.what);
         const ResultCounts counts = CountResults(c.xml);
@@ -54,7 +54,7 @@ TEST(ResultCounting, CountsEachCaseByItsOutcome) {
     }
 }
 
-TEST(Journal, GivesBackEveryRecordExactly) {
+TEST(KitJournal, GivesBackEveryRecordExactly) {
     SavedState saved;
     saved.records = {
         {TreeRoot, false, 0, L"Software\\AcctapplyTests", L"Software\\AcctapplyTests", {}},
@@ -88,7 +88,7 @@ TEST(Journal, GivesBackEveryRecordExactly) {
 }
 
 // A journal that is not whole is refused, so that the runner never restores half a state.
-TEST(Journal, RefusesWhatIsNotAWholeJournal) {
+TEST(KitJournal, RefusesWhatIsNotAWholeJournal) {
     SavedState one;
     one.records = {{NamedValue, true, REG_SZ, L"Software\\k", L"v", {"x\0", 2}}};
     const std::string good = FormatJournal(one);
