@@ -26,3 +26,4 @@ set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};shipped;/")
 include(CPack)
+include(${PROJECT_SOURCE_DIR}/cmake/TestKit.cmake) # the test kit, beside the release archive

@@ -1,0 +1,161 @@
+// Lists the test programs below the kit's tests folder and runs each in a job of its own.
+#include "test_programs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD PollMs = 100;
+
+std::wstring Trimmed(const std::wstring &text) {
+    const wchar_t *blanks = L" \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool EndsWith(const std::wstring &text, const std::wstring &end) {
+    if (text.size() < end.size())
+        return false;
+    return CompareStringOrdinal(text.c_str() + text.size() - end.size(),
+                                static_cast<int>(end.size()), end.c_str(),
+                                static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool SameName(const std::wstring &a, const std::wstring &b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void FindBelow(const std::wstring &folder, const std::wstring &relative,
+               std::vector<std::wstring> *found) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            FindBelow(folder, relative + name + L"\\", found);
+        else if (EndsWith(name, L"_tests.exe"))
+            found->push_back(relative + name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+} // namespace
+
+std::wstring FileNameOf(const std::wstring &path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<LeftOut> ReadLeftOut(const std::wstring &listFile) {
+    std::vector<LeftOut> list;
+    HANDLE file = CreateFileW(listFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return list;
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    CloseHandle(file);
+    std::wstring wide(text.size(), L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                                        static_cast<int>(text.size()), &wide[0],
+                                                        static_cast<int>(wide.size()))));
+    size_t start = 0;
+    while (start < wide.size()) {
+        size_t end = wide.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = wide.size();
+        const std::wstring line = Trimmed(wide.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == L'#')
+            continue;
+        const size_t blank = line.find_first_of(L" \t");
+        list.push_back(LeftOut{line.substr(0, blank),
+                               blank == std::wstring::npos ? L"" : Trimmed(line.substr(blank))});
+    }
+    return list;
+}
+
+std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
+                                           const std::vector<LeftOut> &leftOut) {
+    std::vector<std::wstring> found, kept;
+    FindBelow(folder, L"", &found);
+    for (const std::wstring &program : found) {
+        bool out = false;
+        for (const LeftOut &left : leftOut)
+            out = out || SameName(FileNameOf(program), left.name);
+        if (!out)
+            kept.push_back(program);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
+                          const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
+                          RunControl *control) {
+    ProgramRun run{false, false, 0, 0};
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE log = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The programs' own processes and whatever they start end with the job, so nothing of a
+    // program that was stopped keeps writing after the restore.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    // A relative output name: GoogleTest takes it with the ANSI calls, and the work folder is
+    // one that the ANSI code page spells.
+    std::wstring commandLine = L"\"" + program + L"\" --gtest_output=xml:" + xmlName;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = log;
+    startup.hStdError = log;
+    PROCESS_INFORMATION process;
+    run.started = log != INVALID_HANDLE_VALUE &&
+                  CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                                 CREATE_SUSPENDED, nullptr, workFolder.c_str(), &startup, &process);
+    run.startError = run.started ? 0 : GetLastError();
+    if (log != INVALID_HANDLE_VALUE)
+        CloseHandle(log);
+    if (!run.started) {
+        if (job != nullptr)
+            CloseHandle(job);
+        return run;
+    }
+    if (job != nullptr)
+        AssignProcessToJobObject(job, process.hProcess);
+    control->job = job;
+    control->process = process.hProcess;
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(process.hProcess, PollMs) == WAIT_TIMEOUT) {
+        if (GetTickCount() - start >= timeoutMs) {
+            run.timedOut = true;
+            if (job == nullptr || !TerminateJobObject(job, ERROR_TIMEOUT))
+                TerminateProcess(process.hProcess, ERROR_TIMEOUT);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
+    }
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    control->process = nullptr;
+    control->job = nullptr;
+    CloseHandle(process.hProcess);
+    if (job != nullptr)
+        CloseHandle(job);
+    return run;
+}

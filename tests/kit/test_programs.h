@@ -1,0 +1,39 @@
+// Finding the kit's test programs and running one of them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct LeftOut {
+    std::wstring name;   // a program's file name, e.g. backdrop_palette_tests.exe
+    std::wstring reason; // why the kit does not run it
+};
+// The "name.exe  reason" lines of the list; blank lines and lines starting with # are skipped.
+std::vector<LeftOut> ReadLeftOut(const std::wstring &listFile);
+
+// Every *_tests.exe below folder, as paths relative to it, in the order of their paths, less
+// those whose file name is left out.
+std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
+                                           const std::vector<LeftOut> &leftOut);
+std::wstring FileNameOf(const std::wstring &path);
+
+// What the run's Ctrl+C handler needs to stop and wait for the program that runs.
+struct RunControl {
+    volatile LONG stop;      // set by the handler: start no further program
+    volatile HANDLE job;     // the running program and everything it started
+    volatile HANDLE process; // the running program
+};
+
+struct ProgramRun {
+    bool started;
+    bool timedOut;
+    DWORD startError; // why it could not be started
+    DWORD exitCode;
+};
+// Runs the program in workFolder with GoogleTest's XML output to xmlName there, its console
+// output into logPath; ends it and all it started after timeoutMs.
+ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
+                          const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
+                          RunControl *control);
