@@ -49,15 +49,27 @@ std::string StoredUserName() {
     return value.type == REG_SZ ? value.data.c_str() : "";
 }
 
-TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
+// A folder of the test's own below %TEMP%, with isp\app in it, for a program said to be there.
+struct RunFolders {
+    std::string root, isp, app;
+};
+RunFolders MakeRunFolders(const char *name) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string root =
-        std::string(temp) + "read-account-" + std::to_string(GetCurrentProcessId());
-    const std::string isp = root + "\\isp", app = isp + "\\app";
-    CreateDirectoryA(root.c_str(), nullptr);
-    CreateDirectoryA(isp.c_str(), nullptr);
-    CreateDirectoryA(app.c_str(), nullptr);
+    RunFolders folders;
+    folders.root = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+    folders.isp = folders.root + "\\isp";
+    folders.app = folders.isp + "\\app";
+    RemoveTree(FromAnsi(folders.root));
+    CreateDirectoryA(folders.root.c_str(), nullptr);
+    CreateDirectoryA(folders.isp.c_str(), nullptr);
+    CreateDirectoryA(folders.app.c_str(), nullptr);
+    return folders;
+}
+
+TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
+    const RunFolders folders = MakeRunFolders("read-account");
+    const std::string &root = folders.root, &isp = folders.isp, &app = folders.app;
     const std::string account = root + "\\account.txt";
     WriteFileBytes(account, "username=first\nusername=second\n");
     ASSERT_EQ(ReadFileBytes(account), "username=first\nusername=second\n");
@@ -85,24 +97,6 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     CloseHandle(watcher);
     SetCurrentDirectoryA(saved);
     RemoveTree(FromAnsi(root));
-}
-
-// A folder of the test's own below %TEMP%, with isp\app in it, for a program said to be there.
-struct RunFolders {
-    std::string root, isp, app;
-};
-RunFolders MakeRunFolders(const char *name) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    RunFolders folders;
-    folders.root = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
-    folders.isp = folders.root + "\\isp";
-    folders.app = folders.isp + "\\app";
-    RemoveTree(FromAnsi(folders.root));
-    CreateDirectoryA(folders.root.c_str(), nullptr);
-    CreateDirectoryA(folders.isp.c_str(), nullptr);
-    CreateDirectoryA(folders.app.c_str(), nullptr);
-    return folders;
 }
 
 // What a system whose wide calls are stubs reports: no wide program path, no wide command line.
