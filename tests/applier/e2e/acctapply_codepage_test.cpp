@@ -1,8 +1,8 @@
 // acctapply.exe run for real under whatever ANSI code page the session has (scripts/test runs
 // these under 1252, 932, 1251 and 1253), started from another folder: its boxes read back as
 // Unicode text, its start from an unquoted path with bytes of 0x80 or more, and its profile
-// files found from its own folder, whatever that folder and the program file are called and
-// whether or not the code page can spell them.
+// files found from its own folder and its companion started there, whatever that folder and
+// the program file are called and whether or not the code page can spell them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
