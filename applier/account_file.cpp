@@ -35,7 +35,7 @@ void StripLineFeeds(char *piece) {
         piece[--length] = '\0';
 }
 
-int ReadAccountStream(FILE *file, PieceHandler handle) {
+int ReadAccountStream(FILE *file, PieceHandler handle, bool withProfile) {
     char piece[TextBufferSize];
     while (!feof(file)) {
         if (fgets(piece, sizeof piece, file) == nullptr) {
@@ -43,37 +43,20 @@ int ReadAccountStream(FILE *file, PieceHandler handle) {
                 return 0; // a stream that can neither be read nor is at its end: stop here
             continue;
         }
-        handle(piece);
+        handle(piece, withProfile);
     }
     return 1;
 }
 
-namespace {
-
-// The user name of a "username=" piece, its line end stripped; nullptr for every other piece.
-char *UserNameOf(char *piece) {
+void ApplyAccountLine(char *piece, bool withProfile) {
     const char *value = nullptr;
     if (!MatchKey(piece, UserNameKey, &value))
-        return nullptr;
+        return;
     // No key holds an LF, so the line end cannot change whether the key matches: it is
     // stripped from the user name alone, and other lines are never measured.
     char *userName = piece + (value - piece); // the value, in the piece that may be changed
     StripLineFeeds(userName);
-    return userName;
-}
-
-} // namespace
-
-void ApplyAccountLine(char *piece) {
-    char *userName = UserNameOf(piece);
-    if (userName == nullptr)
-        return;
     ApplyUserName(userName);
-    WriteDialUpProfile(userName);
-}
-
-void ApplyAccountLineWithoutProfile(char *piece) {
-    char *userName = UserNameOf(piece);
-    if (userName != nullptr)
-        ApplyUserName(userName);
+    if (withProfile)
+        WriteDialUpProfile(userName);
 }

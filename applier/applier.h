@@ -7,6 +7,9 @@
 // Every text of the applier lives in a buffer of this size: 255 characters and the NUL.
 constexpr size_t TextBufferSize = 256;
 constexpr size_t TextMaxLength = TextBufferSize - 1;
+// Paths read through the wide-character calls: MAX_PATH characters, the longest path that a
+// program can be started from on a system without long-path support.
+constexpr size_t WidePathBufferSize = 260;
 
 // from provider.cpp
 extern const char ProviderStartPage[];  // the browser's start page, an HTTP URL without a path
@@ -25,19 +28,19 @@ void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadB
 void FormWorkingFolder(ProgramPath *parts, char *folder);
 
 // from program_folder.cpp
-// Paths read through the wide-character calls: MAX_PATH characters, the longest path that a
-// program can be started from on a system without long-path support.
-constexpr size_t WidePathBufferSize = 260;
 enum FolderWay {
-    FolderByAnsiPath, // the ANSI path spells the program's path exactly: split it, as ever
-    FolderByWidePath, // it does not: take the folder from the wide path
-    NoProgramFolder,  // neither path is whole: the program's folder is not known
+    FolderByAnsiPath, // the ANSI path is whole and either spells the program's path exactly or
+                      // is all there is: split it
+    FolderByWidePath, // it misspells the program's path or was cut: take the folder from the
+                      // wide path
+    NoProgramFolder,  // the ANSI path is cut or missing and the wide one cannot be had: the
+                      // program's folder is not known
 };
 // How the program's folder is to be made current, from what the platform gave: ansiLength and
 // wideLength as GetModuleFileNameA and GetModuleFileNameW returned them for buffers of
-// TextBufferSize and WidePathBufferSize characters (a full buffer means a cut path), widePath,
-// and ansiWidened, the ANSI path converted to wide characters (nullptr when it would not
-// convert).
+// TextBufferSize and WidePathBufferSize characters (0: the call failed; a full buffer: a cut
+// path), widePath, and ansiWidened, the ANSI path converted to wide characters (nullptr when
+// it would not convert).
 FolderWay ChooseFolderWay(size_t ansiLength, const wchar_t *ansiWidened, const wchar_t *widePath,
                           size_t wideLength);
 // The folder that holds the program, from its wide path, by the rules that SplitProgramPath
@@ -47,29 +50,58 @@ bool FormWideWorkingFolder(const wchar_t *path, wchar_t *folder, size_t folderSi
 
 // from command_line.cpp
 // The account file's name in the command-line tail: the whole tail, or, when the tail begins
-// with a quote, what stands up to the next quote, copied into buffer (TextBufferSize bytes).
-// nullptr when no name is given or a quoted one exceeds 255 characters.
+// with a quote, what stands up to the next quote, copied into buffer (TextBufferSize
+// characters). nullptr when no name is given or a quoted one exceeds 255 characters. The wide
+// form reads the wide command line's tail by the same rule.
 const char *AccountFileName(const char *tail, char *buffer);
+const wchar_t *AccountFileName(const wchar_t *tail, wchar_t *buffer);
+enum FileNameWay {
+    FileByAnsiName, // the ANSI name spells the file's name exactly, or there is no other
+    FileByWideName, // it misspells it: open the name from the wide command line
+};
+// Which name the account file is opened by: ansiWidened is the name from the ANSI command line
+// converted to wide characters (nullptr when it would not convert), wideName the same name
+// from the wide command line (nullptr when that gave none).
+FileNameWay ChooseFileNameWay(const wchar_t *ansiWidened, const wchar_t *wideName);
 
 // from account_file.cpp
 // 1 when piece starts with key, ignoring the case of A-Z; value is then what follows the key.
 int MatchKey(const char *piece, const char *key, const char **value);
 void StripLineFeeds(char *piece); // removes every LF at the end of the piece
-typedef void (*PieceHandler)(char *piece);
+// What is done with each piece; withProfile is handed on as the reader was given it.
+typedef void (*PieceHandler)(char *piece, bool withProfile);
 // Hands the stream to handle in pieces of at most 255 characters, each up to and including
 // its LF, until its end. 0 when a read fails first.
-int ReadAccountStream(FILE *file, PieceHandler handle);
-void ApplyAccountLine(char *piece); // acts on a "username=" piece, ignores all others
-// ...the same without the dial-up profile entries, for a run outside the program's folder.
-void ApplyAccountLineWithoutProfile(char *piece);
+int ReadAccountStream(FILE *file, PieceHandler handle, bool withProfile);
+// Acts on a "username=" piece and ignores all others: the user name is applied and, with
+// withProfile, entered into the dial-up profile. withProfile false: the program's folder could
+// not be made current, so the profile files' relative names would name another folder's files.
+void ApplyAccountLine(char *piece, bool withProfile);
 
 // from account_file_open.cpp
-// Reads the file in text mode with ReadAccountStream. 0 when the file cannot be opened.
-int ReadAccountPieces(const char *fileName, PieceHandler handle);
-// 0 when the file cannot be opened. withProfile false: the program's folder could not be made
-// current, so the profile files' relative names would name files of another folder, and no
-// profile entry is written.
-int ReadAccountFile(const char *fileName, bool withProfile);
+// Opens the file in text mode, shared, by wideName when it is given, else by ansiName, and
+// reads it with ReadAccountStream. 0 when the file cannot be opened.
+int ReadAccountPieces(const char *ansiName, const wchar_t *wideName, PieceHandler handle,
+                      bool withProfile);
+// The same with ApplyAccountLine as the handler.
+int ReadAccountFile(const char *ansiName, const wchar_t *wideName, bool withProfile);
+
+// from run.cpp
+// What the platform reported at the program's start, as plain data.
+struct StartFacts {
+    char programPath[TextBufferSize];            // from GetModuleFileNameA, terminated
+    size_t programPathLength;                    // what it returned
+    wchar_t wideProgramPath[WidePathBufferSize]; // from GetModuleFileNameW, terminated
+    size_t wideProgramPathLength;                // what it returned
+    const char *commandLine;                     // GetCommandLineA
+    const wchar_t *wideCommandLine;              // GetCommandLineW; nullptr when it gave none
+};
+// Makes the folder that holds the program current. False when that folder is not known or
+// cannot be entered.
+bool EnterProgramFolder(const StartFacts &facts);
+// The whole run: the program's folder entered, the start page set, the account file read and
+// applied, or "no file" said.
+void RunAcctapply(const StartFacts &facts);
 
 // from mail_address.cpp
 // user@ProviderMailDomain, or 0 when that would exceed 255 characters.
@@ -79,13 +111,29 @@ int FormMailAddress(const char *userName, char *address);
 void ApplyUserName(const char *userName);      // registry identity, companion, confirmation
 void WriteDialUpProfile(const char *userName); // the three dial-up profile entries
 
-// from win_services.cpp
+// from companion.cpp
+// Starts "brenvik.exe" hidden, without arguments, and returns at once; a missing companion
+// goes unnoticed.
+void StartCompanion();
+
+// from registry.cpp
 struct HKEY__;
 // Stores text as a REG_SZ value, creating the key; 0 (and nothing stored) on failure or
 // for a text of more than 255 characters.
 int SetRegistryString(HKEY__ *root, const char *keyPath, const char *valueName, const char *text);
 
 // from message_box.cpp
-// MessageBoxW with no owner and one OK button; returns when the box has been dismissed. The
-// texts are Unicode, so that every system shows the German letters whatever its code page.
-void ShowMessage(const wchar_t *text, const wchar_t *caption);
+// Shows text (at most 255 characters) with caption, both Windows-1252 bytes, with no owner and
+// one OK button, and returns when the box has been dismissed: through MessageBoxW, as Unicode,
+// so that every system shows the German letters whatever its code page, and through
+// MessageBoxA with the bytes themselves where that shows nothing.
+void ShowMessage(const char *text, const char *caption);
+#ifdef _WIN32
+struct HWND__;
+typedef int(__stdcall *MessageBoxWProc)(HWND__ *, const wchar_t *, const wchar_t *, unsigned);
+typedef int(__stdcall *MessageBoxAProc)(HWND__ *, const char *, const char *, unsigned);
+// ShowMessage through the given calls: wide first (nullptr: there is none), ansi where wide is
+// missing or returns 0.
+void ShowMessageThrough(MessageBoxWProc wide, MessageBoxAProc ansi, const char *text,
+                        const char *caption);
+#endif

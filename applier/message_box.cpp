@@ -4,17 +4,40 @@
 
 #include "applier.h"
 
-void ShowMessage(const wchar_t *text, const wchar_t *caption) {
+namespace {
+
+// The code page that the box texts are written in.
+constexpr UINT TextCodePage = 1252;
+
+bool WidenText(const char *text, wchar_t *wide) {
+    return MultiByteToWideChar(TextCodePage, 0, text, -1, wide, TextBufferSize) > 0;
+}
+
+} // namespace
+
+void ShowMessage(const char *text, const char *caption) {
     // The window code is loaded only for a box: a run that shows none, such as one over a
     // large file without a user name, never pays for it. user32.dll is one of the system's
     // known DLLs, always taken from the system folder.
     HMODULE user32 = LoadLibraryA("user32.dll");
     if (user32 == nullptr)
         return;
-    typedef int(WINAPI * MessageBoxWProc)(HWND, LPCWSTR, LPCWSTR, UINT);
-    MessageBoxWProc messageBox = reinterpret_cast<MessageBoxWProc>(
-        reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxW")));
-    if (messageBox != nullptr)
-        messageBox(nullptr, text, caption, MB_OK);
+    ShowMessageThrough(reinterpret_cast<MessageBoxWProc>(
+                           reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxW"))),
+                       reinterpret_cast<MessageBoxAProc>(
+                           reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxA"))),
+                       text, caption);
     FreeLibrary(user32);
+}
+
+void ShowMessageThrough(MessageBoxWProc wide, MessageBoxAProc ansi, const char *text,
+                        const char *caption) {
+    // A box shown returns the button pressed; 0 means that it could not be shown.
+    wchar_t wideText[TextBufferSize];
+    wchar_t wideCaption[TextBufferSize];
+    if (wide != nullptr && WidenText(text, wideText) && WidenText(caption, wideCaption) &&
+        wide(nullptr, wideText, wideCaption, MB_OK) != 0)
+        return;
+    if (ansi != nullptr)
+        ansi(nullptr, text, caption, MB_OK);
 }

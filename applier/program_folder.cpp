@@ -1,16 +1,21 @@
 // Decides how the program's own folder is made current, and finds that folder in a path read
-// through the wide-character calls. No platform calls: main.cpp makes them.
+// through the wide-character calls. No platform calls: run.cpp makes them.
 #include "applier.h"
 
 #include <wchar.h>
 
 FolderWay ChooseFolderWay(size_t ansiLength, const wchar_t *ansiWidened, const wchar_t *widePath,
                           size_t wideLength) {
-    const bool ansiWhole = ansiLength < TextBufferSize;
-    const bool wideWhole = wideLength > 0 && wideLength < WidePathBufferSize;
-    if (ansiWhole && wideWhole && ansiWidened != nullptr && wcscmp(ansiWidened, widePath) == 0)
+    const bool ansiWhole = ansiLength > 0 && ansiLength < TextBufferSize;
+    const bool wideWhole =
+        wideLength > 0 && wideLength < WidePathBufferSize && widePath[0] != L'\0';
+    // Where the wide call fails, as it does where it is only a stub, the ANSI path is all there
+    // is to go by.
+    if (!wideWhole)
+        return ansiWhole ? FolderByAnsiPath : NoProgramFolder;
+    if (ansiWhole && ansiWidened != nullptr && wcscmp(ansiWidened, widePath) == 0)
         return FolderByAnsiPath;
-    return wideWhole ? FolderByWidePath : NoProgramFolder;
+    return FolderByWidePath;
 }
 
 bool FormWideWorkingFolder(const wchar_t *path, wchar_t *folder, size_t folderSize) {

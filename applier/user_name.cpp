@@ -13,7 +13,6 @@ const char NewsAccountKey[] = "Software\\Microsoft\\Internet Account Manager\\Ac
 const char ServiceFile[] = ".\\ondrel.cms";
 const char ProfileFile[] = "..\\ondrel.cmp";
 const char ProfileSection[] = "Connection Manager";
-const char CompanionProgram[] = "brenvik.exe";
 
 } // namespace
 
@@ -31,7 +30,7 @@ void ApplyUserName(const char *userName) {
     if (haveAddress)
         SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Email Address", address);
 
-    WinExec(CompanionProgram, SW_HIDE); // not waited for; a missing program goes unnoticed
+    StartCompanion();
     ShowMessage(ConfirmationText, ConfirmationCaption);
 }
 

@@ -19,13 +19,12 @@ constexpr LRESULT PaintDone = 1; // what WM_PAINT answers
 // Set once during start-up, read by the painting, kept until the process ends.
 const unsigned char *picture; // the packed bitmap inside the loaded resource, or nullptr
 HPALETTE palette;             // made from the picture, or nullptr
-HWND window;
-
-} // namespace
 
 const unsigned char *LoadBackdropPicture(WORD identifier);
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 int PaintBackdrop(HWND hwnd);
+
+} // namespace
 
 // The tail comes from the command line itself, not from the start-up code, which takes every
 // byte of 0x80 or more in an unquoted program path for a blank.
@@ -53,9 +52,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showComman
     palette = BuildDibPalette(picture);
 
     // WM_CREATE makes the window topmost before this returns.
-    window = CreateWindowExA(0, BackdropClassName, BackdropTitle, BackdropStyle, CW_USEDEFAULT,
-                             CW_USEDEFAULT, // a popup placed by default: 0, 0
-                             screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, BackdropClassName, BackdropTitle, BackdropStyle, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, // a popup placed by default: 0, 0
+                                  screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return 0; // nothing to show, and nothing could ever tell the loop to end
     ShowWindow(window, showCommand);
@@ -68,6 +67,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showComman
     }
     return 0;
 }
+
+namespace {
 
 // The bitmap resource of the program's own file, used in place; nullptr when there is none.
 const unsigned char *LoadBackdropPicture(WORD identifier) {
@@ -119,3 +120,5 @@ LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
+
+} // namespace

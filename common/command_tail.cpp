@@ -3,22 +3,25 @@
 
 namespace {
 
-constexpr unsigned char Quote = '"';
-constexpr unsigned char Blank = ' ';
+constexpr unsigned Quote = '"';
+constexpr unsigned Blank = ' ';
 
-unsigned char CodeAt(const char *p) {
+unsigned CodeAt(const char *p) {
     return static_cast<unsigned char>(*p);
 }
 
-} // namespace
+unsigned CodeAt(const wchar_t *p) {
+    return static_cast<unsigned>(*p);
+}
 
-const char *CommandLineTail(const char *commandLine) {
+// One rule for both kinds of command line.
+template <typename Char> const Char *TailOf(const Char *commandLine) {
     if (commandLine == nullptr)
         return nullptr;
-    const char *p = commandLine;
+    const Char *p = commandLine;
     if (CodeAt(p) == Quote) {
         ++p;
-        while (*p != '\0' && CodeAt(p) != Quote)
+        while (*p != 0 && CodeAt(p) != Quote)
             ++p;
         if (CodeAt(p) == Quote)
             ++p;
@@ -26,7 +29,17 @@ const char *CommandLineTail(const char *commandLine) {
         while (CodeAt(p) > Blank)
             ++p;
     }
-    while (*p != '\0' && CodeAt(p) <= Blank)
+    while (*p != 0 && CodeAt(p) <= Blank)
         ++p;
     return p;
+}
+
+} // namespace
+
+const char *CommandLineTail(const char *commandLine) {
+    return TailOf(commandLine);
+}
+
+const wchar_t *CommandLineTail(const wchar_t *commandLine) {
+    return TailOf(commandLine);
 }

@@ -1,8 +1,9 @@
 // The reader over any stream, as the runtime's text mode leaves it, each piece handed to
 // ApplyAccountLine: pieces are terminated, at most 255 characters, each but the last ends with
 // an LF or is full, and put together they give the stream back; a "username=" piece hands its
-// value, less the LFs at its end, to ApplyUserName and then WriteDialUpProfile once each (the
-// stand-ins check what they get), every other piece to neither.
+// value, less the LFs at its end, to ApplyUserName and then, when the profile is to be written,
+// to WriteDialUpProfile, once each (the stand-ins check what they get), every other piece to
+// neither.
 #include "applier.h"
 #include "user_name_stub.h"
 
@@ -19,7 +20,7 @@ struct ReadState {
 };
 ReadState state;
 
-void CheckAndApply(char *piece) {
+void CheckAndApply(char *piece, bool withProfile) {
     FUZZ_CHECK(TerminatedWithin(piece, TextBufferSize));
     const size_t length = strlen(piece);
     FUZZ_CHECK(state.holdsNul || !state.lastWasShort); // only the last piece may stop short
@@ -34,17 +35,18 @@ void CheckAndApply(char *piece) {
     const char *value = nullptr;
     const bool isUserName = MatchKey(piece, "username=", &value) == 1;
     const int applied = userNameCalls.applied;
-    ApplyAccountLine(own);
+    const int profiles = userNameCalls.profiles;
+    ApplyAccountLine(own, withProfile);
     if (isUserName) {
         FUZZ_CHECK(userNameCalls.applied == applied + 1);
-        FUZZ_CHECK(userNameCalls.profiles == applied + 1);
+        FUZZ_CHECK(userNameCalls.profiles == profiles + (withProfile ? 1 : 0));
         size_t valueLength = strlen(value);
         while (valueLength > 0 && value[valueLength - 1] == '\n')
             --valueLength;
         FUZZ_CHECK(strlen(userNameCalls.lastName) == valueLength);
         FUZZ_CHECK(memcmp(userNameCalls.lastName, value, valueLength) == 0);
     } else {
-        FUZZ_CHECK(userNameCalls.applied == applied && userNameCalls.profiles == applied);
+        FUZZ_CHECK(userNameCalls.applied == applied && userNameCalls.profiles == profiles);
     }
     free(own);
 }
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     state = ReadState{static_cast<char *>(malloc(size + 1)), 0, holdsNul, false};
     userNameCalls.applied = 0;
     userNameCalls.profiles = 0;
-    FUZZ_CHECK(ReadAccountStream(stream, CheckAndApply) == 1);
+    // The first byte decides whether the profile is written, so that both ways are fuzzed.
+    FUZZ_CHECK(ReadAccountStream(stream, CheckAndApply, (data[0] & 1) != 0) == 1);
     fclose(stream);
 
     if (!holdsNul) {

@@ -1,9 +1,10 @@
 // ChooseFolderWay and FormWideWorkingFolder over any pair of paths: the ANSI way is chosen only
-// for two whole paths that are the same text; the wide folder is terminated within its buffer,
-// is the path's own beginning (drive, then up to the last separator, less one trailing
-// backslash) and is refused, never cut, when it does not fit.
-// Input: one byte that picks the lengths reported as cut or whole, then two paths of 16-bit
-// characters (little-endian), split at the first 0x0000.
+// for a whole ANSI path that is the same text as a whole wide path, or when there is no whole
+// wide path; the program's folder is unknown only when neither is whole; the wide folder is
+// terminated within its buffer, is the path's own beginning (drive, then up to the last separator,
+// less one trailing backslash) and is refused, never cut, when it does not fit. Input: one byte
+// that picks the lengths reported as cut or whole, then two paths of 16-bit characters
+// (little-endian), split at the first 0x0000.
 #include "applier.h"
 
 #include "fuzz_support.h"
@@ -38,14 +39,16 @@ void CheckChoice(uint8_t picks, const wchar_t *ansi, size_t ansiLength, const wc
     const size_t reportedWide = (picks & 2) ? WidePathBufferSize : wideLength;
     const wchar_t *widened = (picks & 4) ? nullptr : ansi;
     const FolderWay way = ChooseFolderWay(reportedAnsi, widened, wide, reportedWide);
-    const bool ansiWhole = reportedAnsi < TextBufferSize;
-    const bool wideWhole = reportedWide > 0 && reportedWide < WidePathBufferSize;
+    const bool ansiWhole = reportedAnsi > 0 && reportedAnsi < TextBufferSize;
+    const bool wideWhole = reportedWide > 0 && reportedWide < WidePathBufferSize && wide[0] != 0;
+    const bool sameText =
+        ansiWhole && widened != nullptr && wideWhole && wcscmp(widened, wide) == 0;
     if (way == FolderByAnsiPath)
-        FUZZ_CHECK(ansiWhole && wideWhole && widened != nullptr && wcscmp(widened, wide) == 0);
+        FUZZ_CHECK(ansiWhole && (sameText || !wideWhole));
     else if (way == FolderByWidePath)
-        FUZZ_CHECK(wideWhole && !(ansiWhole && widened != nullptr && wcscmp(widened, wide) == 0));
+        FUZZ_CHECK(wideWhole && !sameText);
     else
-        FUZZ_CHECK(way == NoProgramFolder && !wideWhole);
+        FUZZ_CHECK(way == NoProgramFolder && !wideWhole && !ansiWhole);
 }
 
 void CheckWideFolder(const wchar_t *path, size_t length, size_t folderSize) {

@@ -11,7 +11,8 @@ void ApplyUserName(const char *userName) {
     FUZZ_CHECK(TerminatedWithin(userName, MaxUserNameLength + 1));
     const size_t length = strlen(userName);
     FUZZ_CHECK(length == 0 || userName[length - 1] != '\n');
-    FUZZ_CHECK(userNameCalls.profiles == userNameCalls.applied);
+    // Every earlier user name went into the profile, or, in a run without it, none did.
+    FUZZ_CHECK(userNameCalls.profiles == userNameCalls.applied || userNameCalls.profiles == 0);
     memcpy(userNameCalls.lastName, userName, length + 1);
     ++userNameCalls.applied;
 }

@@ -1,7 +1,8 @@
 // The benchmark's yardstick for acctapply's whole run: it shows acctapply's confirmation box
 // through acctapply's own ShowMessage, with the same texts, and nothing else. Built a second
-// time with START_COMPANION, it first starts the companion program hidden, as acctapply does
-// before its box. Both carry acctapply's manifest, so that the box is the same box.
+// time with START_COMPANION, it first starts the companion program through acctapply's own
+// StartCompanion, as acctapply does before its box. Both carry acctapply's manifest, so that the
+// box is the same box.
 #include <windows.h>
 
 #include "applier.h"
@@ -9,7 +10,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #ifdef START_COMPANION
-    WinExec("brenvik.exe", SW_HIDE);
+    StartCompanion();
 #endif
     ShowMessage(ConfirmationText, ConfirmationCaption);
     return 0;

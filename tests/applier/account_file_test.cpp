@@ -66,7 +66,7 @@ TEST(StripLineFeeds, RemovesOnlyTrailingLineFeeds) {
 
 // Pieces seen by the handler of the current ReadAccountPieces call.
 std::vector<std::string> pieces;
-void CollectPiece(char *piece) {
+void CollectPiece(char *piece, bool) {
     pieces.push_back(piece);
 }
 
@@ -83,7 +83,7 @@ std::vector<std::string> ReadPiecesOf(const std::string &content) {
     fwrite(content.data(), 1, content.size(), file);
     fclose(file);
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(name.c_str(), CollectPiece), 1);
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, true), 1);
     DeleteFileA(name.c_str());
     return pieces;
 }
@@ -136,11 +136,11 @@ TEST(ReadAccountPieces, CutsLongLinesInto255CharacterPieces) {
 
 TEST(ReadAccountPieces, FileThatCannotBeOpened) {
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces("C:\\no such folder\\account.txt", CollectPiece), 0);
+    EXPECT_EQ(ReadAccountPieces("C:\\no such folder\\account.txt", nullptr, CollectPiece, true), 0);
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    EXPECT_EQ(ReadAccountPieces(folder, CollectPiece), 0); // a folder is not a file
-    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", CollectPiece), 0);
+    EXPECT_EQ(ReadAccountPieces(folder, nullptr, CollectPiece, true), 0); // a folder is not a file
+    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", nullptr, CollectPiece, true), 0);
     EXPECT_TRUE(pieces.empty());
 }
 
@@ -152,10 +152,47 @@ TEST(ReadAccountPieces, SharesTheFileWithWriters) {
     DWORD written = 0;
     WriteFile(writer, "username=open\n", 14, &written, nullptr);
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(name.c_str(), CollectPiece), 1);
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, true), 1);
     CloseHandle(writer);
     DeleteFileA(name.c_str());
     EXPECT_EQ(pieces, Pieces{"username=open\n"});
+}
+
+// Each handler call gets the flag that the reader was given.
+std::vector<bool> flags;
+void CollectFlag(char *, bool withProfile) {
+    flags.push_back(withProfile);
+}
+
+// A wide name is opened as the ANSI one is, in text mode and shared, and it alone: where it
+// names no file, the ANSI name is not tried, since it would be a misspelling of it.
+TEST(ReadAccountPieces, ByTheWideNameWhenOneIsGiven) {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring wide =
+        std::wstring(folder) + L"\u0141ukasz-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::string ansi = TempFileName(); // a file that is there, and must not be read
+    FILE *other = fopen(ansi.c_str(), "wb");
+    fputs("username=other\n", other);
+    fclose(other);
+    FILE *own = _wfopen(wide.c_str(), L"wb");
+    ASSERT_NE(own, nullptr);
+    fputs("a=1\r\nusername=\xC5\x81ukasz\r\nlast\x1Ausername=late\n", own);
+    fclose(own);
+
+    pieces.clear();
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, true), 1);
+    EXPECT_EQ(pieces, (Pieces{"a=1\n", "username=\xC5\x81ukasz\n", "last"}));
+
+    flags.clear();
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectFlag, false), 1);
+    EXPECT_EQ(flags, std::vector<bool>(3, false));
+
+    DeleteFileW(wide.c_str());
+    pieces.clear();
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, true), 0);
+    EXPECT_TRUE(pieces.empty());
+    DeleteFileA(ansi.c_str());
 }
 
 } // namespace
@@ -166,7 +203,7 @@ namespace {
 // breaks the connection, so that the next read fails without the stream being at its end.
 const char PipeName[] = "\\\\.\\pipe\\acctapply-read-error";
 HANDLE pieceSeen;
-void CollectPieceAndSignal(char *piece) {
+void CollectPieceAndSignal(char *piece, bool) {
     pieces.push_back(piece);
     SetEvent(pieceSeen);
 }
@@ -189,7 +226,7 @@ TEST(ReadAccountPieces, StopsAtAReadError) {
     HANDLE server = CreateThread(nullptr, 0, ServeOneLineThenDisconnect, pipe, 0, nullptr);
 
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(PipeName, CollectPieceAndSignal), 1);
+    EXPECT_EQ(ReadAccountPieces(PipeName, nullptr, CollectPieceAndSignal, true), 1);
     EXPECT_EQ(pieces, Pieces{"username=first\n"});
 
     WaitForSingleObject(server, 10000);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "applier.h"
+#include "code_page.h"
 
 namespace {
 
@@ -40,7 +41,59 @@ TEST(AccountFileName, TakesTheWholeTailOrTheQuotedName) {
         }
     }
     char buffer[TextBufferSize];
-    EXPECT_EQ(AccountFileName(nullptr, buffer), nullptr);
+    EXPECT_EQ(AccountFileName(static_cast<const char *>(nullptr), buffer), nullptr);
+}
+
+// The wide tail by the same rule, so that both command lines give the same name.
+TEST(AccountFileName, TheWideTailByTheSameRule) {
+    for (const TailCase &c : TailCases) {
+        SCOPED_TRACE(c.tail);
+        wchar_t buffer[TextBufferSize];
+        const std::wstring tail = Widen(c.tail);
+        const wchar_t *name = AccountFileName(tail.c_str(), buffer);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr);
+        } else {
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(std::wstring(name), Widen(c.name));
+        }
+    }
+    wchar_t buffer[TextBufferSize + 1];
+    buffer[TextBufferSize] = L'#';
+    const std::wstring longest(TextMaxLength, L'\u0141');
+    EXPECT_EQ(std::wstring(AccountFileName((L"\"" + longest + L"\"").c_str(), buffer)), longest);
+    EXPECT_EQ(AccountFileName((L"\"" + longest + L"x\"").c_str(), buffer), nullptr);
+    EXPECT_EQ(buffer[TextBufferSize], L'#');
+    EXPECT_EQ(AccountFileName(static_cast<const wchar_t *>(nullptr), buffer), nullptr);
+}
+
+struct NameWayCase {
+    const char *what;
+    const wchar_t *widened; // the ANSI name in wide characters; nullptr: would not convert
+    const wchar_t *wide;    // the name from the wide command line; nullptr: none
+    FileNameWay way;
+};
+
+const NameWayCase NameWayCases[] = {
+    {"ExactSpelling", L"C:\\Users\\Max\\konto.txt", L"C:\\Users\\Max\\konto.txt", FileByAnsiName},
+    {"ExactHighLetters", L"C:\\Zubeh\u00F6r\\konto.txt", L"C:\\Zubeh\u00F6r\\konto.txt",
+     FileByAnsiName},
+    // "Ł" misspelt as its look-alike: the ANSI name would read another customer's file.
+    {"LookAlike", L"C:\\Users\\Lukasz\\konto.txt", L"C:\\Users\\\u0141ukasz\\konto.txt",
+     FileByWideName},
+    {"QuestionMark", L"C:\\Users\\?\\konto.txt", L"C:\\Users\\\u738B\\konto.txt", FileByWideName},
+    {"WouldNotConvert", nullptr, L"C:\\Users\\\u738B\\konto.txt", FileByWideName},
+    {"CaseDiffers", L"C:\\users\\max\\konto.txt", L"C:\\Users\\Max\\konto.txt", FileByWideName},
+    // No wide command line, or no name in it: the ANSI name is all there is.
+    {"NoWideName", L"C:\\Users\\Lukasz\\konto.txt", nullptr, FileByAnsiName},
+    {"NeitherConverts", nullptr, nullptr, FileByAnsiName},
+};
+
+TEST(ChooseFileNameWay, AnsiOnlyForAnExactSpellingOrWithoutAWideName) {
+    for (const NameWayCase &c : NameWayCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ChooseFileNameWay(c.widened, c.wide), c.way);
+    }
 }
 
 TEST(AccountFileName, QuotedNameMustFitTheBuffer) {

@@ -42,14 +42,22 @@ const WayCase WayCases[] = {
     {"WouldNotConvert", 23, nullptr, Japanese, Japanese.size(), FolderByWidePath},
     // GetModuleFileNameA filled its whole buffer: the path was cut, whatever it reads.
     {"AnsiPathCut", TextBufferSize, TooLongCut.c_str(), TooLong, TooLong.size(), FolderByWidePath},
-    // The wide path cut or missing: the program's folder is not known at all.
+    // The wide path cannot be had, as where the wide call is a stub that fails, or it was cut:
+    // a whole ANSI path is split as it is.
+    {"NoWidePath", Plain.size(), Plain.c_str(), L"", 0, FolderByAnsiPath},
+    {"EmptyWidePath", Plain.size(), Plain.c_str(), L"", 1, FolderByAnsiPath},
+    {"NoWidePathLookAlike", Polish.size(), L"C:\\Users\\Lukasz\\isp\\app\\acctapply.exe", L"", 0,
+     FolderByAnsiPath},
+    {"WidePathCutAnsiWhole", Longest.size(), Longest.c_str(),
+     std::wstring(WidePathBufferSize - 1, L'd'), WidePathBufferSize, FolderByAnsiPath},
+    // Neither path whole: the program's folder is not known at all.
     {"WidePathCut", TextBufferSize, L"", std::wstring(WidePathBufferSize - 1, L'd'),
      WidePathBufferSize, NoProgramFolder},
+    {"AnsiCutNoWidePath", TextBufferSize, TooLongCut.c_str(), L"", 0, NoProgramFolder},
     {"NeitherPath", 0, L"", L"", 0, NoProgramFolder},
-    {"NoWidePath", Plain.size(), Plain.c_str(), L"", 0, NoProgramFolder},
 };
 
-TEST(ChooseFolderWay, AnsiOnlyForAnExactSpelling) {
+TEST(ChooseFolderWay, AnsiForAnExactSpellingOrWithoutAWidePath) {
     for (const WayCase &c : WayCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ChooseFolderWay(c.ansiLength, c.widened, c.widePath.c_str(), c.wideLength),

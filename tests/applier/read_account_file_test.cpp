@@ -1,7 +1,9 @@
-// ReadAccountFile run in this process, its confirmation boxes pressed by a watcher thread:
-// with the program's folder current it writes the dial-up profile entries; when that folder
-// could not be made current it writes the registry values and shows the box, but no profile
-// entry, since the profile files' relative names would then name another folder's files.
+// The reader and the whole run in this process, their boxes pressed by a watcher thread.
+// ReadAccountFile with the program's folder current writes the dial-up profile entries; when
+// that folder could not be made current it writes the registry values and shows the box, but
+// no profile entry, since the profile files' relative names would then name another folder's
+// files. Where the wide-character calls fail, as on systems where they are only stubs, the run
+// takes the ANSI way throughout: the ANSI path's folder, the ANSI file name, and MessageBoxA.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +11,7 @@
 
 #include "applier.h"
 #include "code_page.h"
+#include "confirmation_text.h"
 #include "e2e/applier_run.h"
 #include "message_box.h"
 
@@ -17,6 +20,7 @@ namespace {
 struct Watch {
     volatile LONG stop;
     volatile LONG boxes;
+    std::wstring lastText; // the text of the latest box, as Unicode
 };
 
 DWORD WINAPI ConfirmBoxes(void *parameter) {
@@ -24,6 +28,7 @@ DWORD WINAPI ConfirmBoxes(void *parameter) {
     while (!watch->stop) {
         HWND box = FindBoxOfProcess(GetCurrentProcessId());
         if (box != nullptr) {
+            watch->lastText = BoxTextW(box);
             InterlockedIncrement(&watch->boxes); // before the box can go
             PressOk(box);
             for (int waited = 0; waited < 3000 && IsWindow(box); waited += 10)
@@ -44,15 +49,27 @@ std::string StoredUserName() {
     return value.type == REG_SZ ? value.data.c_str() : "";
 }
 
-TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
+// A folder of the test's own below %TEMP%, with isp\app in it, for a program said to be there.
+struct RunFolders {
+    std::string root, isp, app;
+};
+RunFolders MakeRunFolders(const char *name) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    const std::string root =
-        std::string(temp) + "read-account-" + std::to_string(GetCurrentProcessId());
-    const std::string isp = root + "\\isp", app = isp + "\\app";
-    CreateDirectoryA(root.c_str(), nullptr);
-    CreateDirectoryA(isp.c_str(), nullptr);
-    CreateDirectoryA(app.c_str(), nullptr);
+    RunFolders folders;
+    folders.root = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+    folders.isp = folders.root + "\\isp";
+    folders.app = folders.isp + "\\app";
+    RemoveTree(FromAnsi(folders.root));
+    CreateDirectoryA(folders.root.c_str(), nullptr);
+    CreateDirectoryA(folders.isp.c_str(), nullptr);
+    CreateDirectoryA(folders.app.c_str(), nullptr);
+    return folders;
+}
+
+TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
+    const RunFolders folders = MakeRunFolders("read-account");
+    const std::string &root = folders.root, &isp = folders.isp, &app = folders.app;
     const std::string account = root + "\\account.txt";
     WriteFileBytes(account, "username=first\nusername=second\n");
     ASSERT_EQ(ReadFileBytes(account), "username=first\nusername=second\n");
@@ -60,17 +77,17 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(app.c_str()));
-    Watch watch = {0, 0};
+    Watch watch = {0, 0, {}};
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
-    EXPECT_EQ(ReadAccountFile(account.c_str(), false), 1);
+    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, false), 1);
     EXPECT_EQ(watch.boxes, 2);
     EXPECT_EQ(StoredUserName(), "second");
     EXPECT_FALSE(Exists(app + "\\ondrel.cms"));
     EXPECT_FALSE(Exists(isp + "\\ondrel.cmp"));
 
-    EXPECT_EQ(ReadAccountFile(account.c_str(), true), 1);
+    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, true), 1);
     EXPECT_EQ(watch.boxes, 4);
     EXPECT_NE(ReadFileBytes(app + "\\ondrel.cms").find("1=iexplore.exe"), std::string::npos);
     EXPECT_NE(ReadFileBytes(isp + "\\ondrel.cmp").find("UserName=second"), std::string::npos);
@@ -80,6 +97,100 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     CloseHandle(watcher);
     SetCurrentDirectoryA(saved);
     RemoveTree(FromAnsi(root));
+}
+
+// What a system whose wide calls are stubs reports: no wide program path, no wide command line.
+StartFacts FactsWithoutWideCalls(const std::string &program, const std::string &commandLine) {
+    StartFacts facts;
+    lstrcpynA(facts.programPath, program.c_str(), TextBufferSize);
+    facts.programPathLength = program.size();
+    facts.wideProgramPath[0] = L'\0';
+    facts.wideProgramPathLength = 0;
+    facts.commandLine = commandLine.c_str();
+    facts.wideCommandLine = nullptr;
+    return facts;
+}
+
+TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
+    const RunFolders folders = MakeRunFolders("ansi-way");
+    const std::string program = folders.app + "\\acctapply.exe"; // said to be there, not run
+    const std::string account = folders.root + "\\account.txt";
+    WriteFileBytes(account, "username=ansi-way\n");
+
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(folders.root.c_str())); // started from elsewhere
+    Watch watch = {0, 0, {}};
+    HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+
+    const std::string commandLine = "\"" + program + "\" " + account;
+    RunAcctapply(FactsWithoutWideCalls(program, commandLine));
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    EXPECT_EQ(std::string(current), folders.app);
+    EXPECT_EQ(watch.boxes, 1);
+    EXPECT_EQ(StoredUserName(), "ansi-way");
+    EXPECT_NE(ReadFileBytes(folders.app + "\\ondrel.cms").find("1=iexplore.exe"),
+              std::string::npos);
+    EXPECT_NE(ReadFileBytes(folders.isp + "\\ondrel.cmp").find("UserName=ansi-way"),
+              std::string::npos);
+
+    // A file that is not there still says so.
+    const std::string missing = "\"" + program + "\" " + folders.root + "\\missing.txt";
+    RunAcctapply(FactsWithoutWideCalls(program, missing));
+    EXPECT_EQ(watch.boxes, 2);
+    EXPECT_EQ(watch.lastText, L"no file");
+
+    watch.stop = 1;
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+    SetCurrentDirectoryA(saved);
+    RemoveTree(FromAnsi(folders.root));
+}
+
+// MessageBoxW as a stub has it: nothing shown, 0 returned.
+volatile LONG wideBoxCalls;
+int WINAPI FailingMessageBoxW(HWND, const wchar_t *, const wchar_t *, unsigned) {
+    InterlockedIncrement(&wideBoxCalls);
+    return 0;
+}
+int WINAPI CountedMessageBoxW(HWND owner, const wchar_t *text, const wchar_t *caption,
+                              unsigned type) {
+    InterlockedIncrement(&wideBoxCalls);
+    return MessageBoxW(owner, text, caption, type);
+}
+
+TEST(ShowMessageThrough, MessageBoxAWhereMessageBoxWShowsNothing) {
+    Watch watch = {0, 0, {}};
+    HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    const struct {
+        const char *what;
+        MessageBoxWProc wide;
+        LONG wideCalls;
+        std::wstring shown; // the text as the box shows it
+    } cases[] = {
+        // The ANSI box shows the Windows-1252 bytes as the session's code page reads them.
+        {"failing MessageBoxW", FailingMessageBoxW, 1, FromAnsi(ConfirmationText)},
+        {"no MessageBoxW", nullptr, 0, FromAnsi(ConfirmationText)},
+        // The wide box alone, in German whatever the code page.
+        {"working MessageBoxW", CountedMessageBoxW, 1,
+         L"Die \u00C4nderungen wurden durchgef\u00FChrt.\nBitte trennen Sie die Verbindung und "
+         L"melden \nsich mit Ihrem neuen Benutzernamen an."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LONG boxes = watch.boxes;
+        wideBoxCalls = 0;
+        ShowMessageThrough(c.wide, MessageBoxA, ConfirmationText, ConfirmationCaption);
+        EXPECT_EQ(wideBoxCalls, c.wideCalls);
+        EXPECT_EQ(watch.boxes, boxes + 1); // one box, never none and never two
+        EXPECT_EQ(watch.lastText, c.shown);
+    }
+    watch.stop = 1;
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
 }
 
 } // namespace

@@ -53,7 +53,32 @@ TEST(CommandLineTail, SkipsTheNameAndTheBlanksAfterIt) {
         EXPECT_GE(tail, c.line);
         EXPECT_LE(tail, c.line + line.size());
     }
-    EXPECT_EQ(CommandLineTail(nullptr), nullptr);
+    EXPECT_EQ(CommandLineTail(static_cast<const char *>(nullptr)), nullptr);
+}
+
+// Each byte as the wide character of the same code: the codes that the rule compares stay.
+std::wstring ByteForByte(const char *bytes) {
+    std::wstring wide;
+    for (const char *p = bytes; *p != '\0'; ++p)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return wide;
+}
+
+// The wide command line by the same rule, so that both name the same file.
+TEST(CommandLineTail, TheWideLineByTheSameRule) {
+    for (const TailCase &c : TailCases) {
+        SCOPED_TRACE(c.line);
+        const std::wstring line = ByteForByte(c.line);
+        const wchar_t *tail = CommandLineTail(line.c_str());
+        ASSERT_NE(tail, nullptr);
+        EXPECT_EQ(std::wstring(tail), ByteForByte(c.tail));
+        EXPECT_GE(tail, line.c_str());
+        EXPECT_LE(tail, line.c_str() + line.size());
+    }
+    // Characters beyond one byte are never blanks either.
+    EXPECT_EQ(std::wstring(CommandLineTail(L"C:\\\u0141ukasz\u3000\u8868.exe konto.txt")),
+              L"konto.txt");
+    EXPECT_EQ(CommandLineTail(static_cast<const wchar_t *>(nullptr)), nullptr);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // acctapply.exe run for real under whatever ANSI code page the session has (scripts/test runs
 // these under 1252, 932, 1251 and 1253), started from another folder: its boxes read back as
 // Unicode text, its start from an unquoted path with bytes of 0x80 or more, and its profile
-// files found from its own folder, whatever that folder and the program file are called and
-// whether or not the code page can spell them.
+// files found from its own folder and its companion started there, whatever that folder and
+// the program file are called and whether or not the code page can spell them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "code_page.h"
+#include "watched_companion_log.h"
 #include "wide_layout.h"
 
 namespace {
@@ -192,10 +193,20 @@ TEST_P(AcctapplyFolder, ProfileFilesLandBesideTheProgramAndOneFolderUp) {
     if (c.withLookAlike && lookAlike != below && lookAlike.find(L'?') == std::wstring::npos)
         MakeWideFolders(layout.root + L"\\" + lookAlike);
 
+    ASSERT_TRUE(PlaceWatchedCompanion(layout.app, 0));
+
     std::wstring account = AccountFile(layout, "folder-user");
     RunResult run = RunFromElsewhere(layout, L"\"" + account + L"\"");
     ExpectApplied(layout, run, "folder-user");
     ExpectNoOtherProfileFiles(layout);
+    // The companion started once, hidden, without arguments, in the program's folder.
+    WaitForCompanionsReady(layout.app, 10000);
+    const CompanionLog companion = ReadCompanionLog(layout.app);
+    ASSERT_EQ(companion.starts.size(), 1u);
+    EXPECT_EQ(companion.starts[0].commandLine, "brenvik.exe");
+    EXPECT_EQ(companion.starts[0].showWindow, static_cast<unsigned>(SW_HIDE));
+    EXPECT_TRUE(companion.starts[0].useShowWindow);
+    EXPECT_EQ(companion.starts[0].folder, Narrow(layout.app));
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, AcctapplyFolder, testing::ValuesIn(FolderCases),

@@ -1,0 +1,78 @@
+// acctapply's run over what the platform reported at its start: the program's folder entered,
+// the start page set, the account file opened by a name that names it exactly, and read.
+#include <windows.h>
+
+#include "applier.h"
+#include "command_tail.h"
+
+namespace {
+
+bool IsAnsiLeadByte(unsigned char byte) {
+    return IsDBCSLeadByte(byte) != FALSE;
+}
+
+// text from the ANSI code page in wide characters, exactly: false when it holds a sequence
+// that is not the code page's, or when it does not fit into size characters.
+bool WidenAnsi(const char *text, wchar_t *wide, size_t size) {
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, wide,
+                               static_cast<int>(size)) > 0;
+}
+
+// The wide name to open the account file by, or nullptr when its ANSI name is to be used.
+const wchar_t *WideNameToOpen(const char *ansiName, const wchar_t *wideName) {
+    wchar_t widened[WidePathBufferSize];
+    bool converted = WidenAnsi(ansiName, widened, WidePathBufferSize);
+    return ChooseFileNameWay(converted ? widened : nullptr, wideName) == FileByWideName ? wideName
+                                                                                        : nullptr;
+}
+
+} // namespace
+
+// When the ANSI path is an exact spelling of the program's path, or the only path to be had,
+// its folder is the one that SplitProgramPath finds, and the result is not looked at. A folder
+// that the code page cannot spell (C:\Users\<a Polish name>\...) comes back misspelt, as "?" or
+// a look-alike letter, and making that current would fail or, worse, enter a look-alike
+// folder: it is entered through the wide-character calls instead.
+bool EnterProgramFolder(const StartFacts &facts) {
+    // Each byte gives at most one wide character; an invalid sequence gives none at all.
+    wchar_t widened[TextBufferSize];
+    bool converted = WidenAnsi(facts.programPath, widened, TextBufferSize);
+
+    switch (ChooseFolderWay(facts.programPathLength, converted ? widened : nullptr,
+                            facts.wideProgramPath, facts.wideProgramPathLength)) {
+    case FolderByAnsiPath: {
+        ProgramPath parts;
+        char workingFolder[TextBufferSize];
+        SplitProgramPath(facts.programPath, &parts, IsAnsiLeadByte);
+        FormWorkingFolder(&parts, workingFolder);
+        SetCurrentDirectoryA(workingFolder);
+        return true;
+    }
+    case FolderByWidePath: {
+        wchar_t workingFolder[WidePathBufferSize];
+        return FormWideWorkingFolder(facts.wideProgramPath, workingFolder, WidePathBufferSize) &&
+               SetCurrentDirectoryW(workingFolder) != FALSE;
+    }
+    default:
+        return false;
+    }
+}
+
+void RunAcctapply(const StartFacts &facts) {
+    // The profile files are named relative to the program's own folder.
+    bool inProgramFolder = EnterProgramFolder(facts);
+
+    SetRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main",
+                      "Start Page", ProviderStartPage);
+
+    // Not the start-up code's tail: that takes every byte of 0x80 or more in an unquoted
+    // program path for a blank, so a path with an umlaut in it would lose the file's name.
+    char quotedName[TextBufferSize];
+    const char *fileName = AccountFileName(CommandLineTail(facts.commandLine), quotedName);
+    wchar_t wideQuotedName[TextBufferSize];
+    const wchar_t *wideName =
+        AccountFileName(CommandLineTail(facts.wideCommandLine), wideQuotedName);
+    if (fileName == nullptr ||
+        !ReadAccountFile(fileName, WideNameToOpen(fileName, wideName), inProgramFolder))
+        ShowMessage("no file", "error");
+}

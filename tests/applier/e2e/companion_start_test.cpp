@@ -1,0 +1,127 @@
+// acctapply.exe starts its companion for every "username=" line and goes on at once: with a
+// stand-in companion that works for a while before it first looks at its messages, each box
+// comes without waiting for it, and acctapply ends while the companions still work.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include "applier_run.h"
+#include "code_page.h"
+#include "message_box.h"
+#include "watched_companion_log.h"
+
+namespace {
+
+// Far longer than a box takes to come: a start that waited for the companion would show.
+constexpr DWORD CompanionBusyMs = 8000;
+constexpr DWORD RunLimitMs = 30000;
+constexpr DWORD StartNoteMs = 5000;
+constexpr DWORD PollMs = 10;
+
+struct BoxMoment {
+    std::string caption;
+    DWORD shownAfterMs;     // since acctapply was started
+    DWORD confirmedAfterMs; // since acctapply was started, when OK was pressed
+    CompanionLog log;       // as the companions had noted it while the box was up
+};
+
+// The box is up: give the companion started for it the time to note its start.
+CompanionLog LogWithStarts(const std::wstring &folder, size_t starts) {
+    CompanionLog log = ReadCompanionLog(folder);
+    for (DWORD waited = 0; log.starts.size() < starts && waited < StartNoteMs; waited += PollMs) {
+        Sleep(PollMs);
+        log = ReadCompanionLog(folder);
+    }
+    return log;
+}
+
+bool IsReady(const CompanionLog &log, unsigned long processId) {
+    for (unsigned long ready : log.ready)
+        if (ready == processId)
+            return true;
+    return false;
+}
+
+TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
+    Layout layout = MakeLayout(true);
+    const std::wstring app = FromAnsi(layout.app);
+    ASSERT_TRUE(PlaceWatchedCompanion(app, CompanionBusyMs));
+    const std::string account = layout.root + "\\account.txt";
+    WriteFileBytes(account, "username=first\r\nemail=x@example.net\r\nusername=second\r\n");
+
+    // Started from another folder: the companion's folder is the program's only because
+    // acctapply entered it.
+    std::string commandLine = "\"" + layout.program + "\" " + account;
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    const DWORD started = GetTickCount();
+    ASSERT_TRUE(CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, layout.root.c_str(), &startup, &process));
+
+    std::vector<BoxMoment> boxes;
+    bool ended = false;
+    CompanionLog atEnd;
+    for (DWORD waited = 0; !ended && waited < RunLimitMs; waited += PollMs) {
+        if (HWND box = FindBoxOfProcess(process.dwProcessId)) {
+            BoxMoment moment;
+            moment.shownAfterMs = GetTickCount() - started;
+            moment.caption = BoxCaption(box);
+            moment.log = LogWithStarts(app, boxes.size() + 1);
+            moment.confirmedAfterMs = GetTickCount() - started;
+            PressOk(box);
+            for (DWORD gone = 0; gone < RunLimitMs && IsWindow(box); gone += PollMs)
+                Sleep(PollMs);
+            boxes.push_back(moment);
+            continue;
+        }
+        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) {
+            ended = true;
+            atEnd = ReadCompanionLog(app);
+        }
+    }
+    if (!ended)
+        TerminateProcess(process.hProcess, 99);
+    DWORD exitCode = STILL_ACTIVE;
+    WaitForSingleObject(process.hProcess, RunLimitMs);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    WaitForCompanionsReady(app, 2 * CompanionBusyMs + RunLimitMs);
+    const CompanionLog log = ReadCompanionLog(app);
+    RemoveLayout(layout);
+
+    ASSERT_TRUE(ended) << "still running after " << RunLimitMs << " ms";
+    EXPECT_EQ(exitCode, 0u);
+    ASSERT_EQ(boxes.size(), 2u);
+    const DWORD firstWait = boxes[0].shownAfterMs;
+    const DWORD secondWait = boxes[1].shownAfterMs - boxes[0].confirmedAfterMs;
+    printf("first box %lu ms after the start, second box %lu ms after the first OK; the "
+           "companion works %lu ms before it is ready\n",
+           firstWait, secondWait, CompanionBusyMs);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE("box " + std::to_string(i + 1));
+        EXPECT_EQ(boxes[i].caption, "Info");
+        // The companion for this line has started and is still at work.
+        ASSERT_EQ(boxes[i].log.starts.size(), i + 1);
+        EXPECT_FALSE(IsReady(boxes[i].log, boxes[i].log.starts[i].processId))
+            << "the box waited until the companion was ready";
+    }
+    EXPECT_LT(secondWait, CompanionBusyMs);
+    // acctapply was done before either companion was ready.
+    EXPECT_TRUE(atEnd.ready.empty());
+
+    ASSERT_EQ(log.starts.size(), 2u);
+    EXPECT_NE(log.starts[0].processId, log.starts[1].processId);
+    EXPECT_EQ(log.ready.size(), 2u);
+    for (const CompanionStart &start : log.starts) {
+        EXPECT_EQ(start.commandLine, "brenvik.exe"); // no arguments
+        EXPECT_EQ(start.showWindow, static_cast<unsigned>(SW_HIDE));
+        EXPECT_TRUE(start.useShowWindow);
+        EXPECT_EQ(start.folder, layout.app);
+    }
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// Stands in for the companion program where a test must know how it was started and when it
+// became ready for input. Appends to companion.log beside itself, through the wide calls so
+// that any folder will do, the UTF-8 line
+//   "start <process id>|<command line>|<wShowWindow>|<1 with STARTF_USESHOWWINDOW>|<current
+//   folder>"
+// then works for the milliseconds that the environment variable BRENVIK_BUSY_MS gives (none
+// without it) before it first looks at its messages, notes "ready <process id>" just before
+// that, and ends.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+void AppendToLog(const wchar_t *log, const char *line) {
+    HANDLE file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
+    CloseHandle(file);
+}
+
+void ToUtf8(const wchar_t *text, char *out, int size) {
+    if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, size, nullptr, nullptr) == 0)
+        out[0] = '\0';
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    wchar_t log[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, log, MAX_PATH);
+    while (length > 0 && log[length - 1] != L'\\')
+        --length;
+    lstrcpynW(log + length, L"companion.log", static_cast<int>(MAX_PATH - length));
+
+    STARTUPINFOW startup;
+    GetStartupInfoW(&startup);
+    wchar_t folder[MAX_PATH];
+    if (GetCurrentDirectoryW(MAX_PATH, folder) == 0)
+        folder[0] = L'\0';
+    char commandLine[1024], folderText[1024], line[2200];
+    ToUtf8(GetCommandLineW(), commandLine, sizeof commandLine);
+    ToUtf8(folder, folderText, sizeof folderText);
+    snprintf(line, sizeof line, "start %lu|%s|%u|%u|%s\r\n", GetCurrentProcessId(), commandLine,
+             startup.wShowWindow, (startup.dwFlags & STARTF_USESHOWWINDOW) ? 1u : 0u, folderText);
+    AppendToLog(log, line);
+
+    wchar_t busy[32];
+    if (GetEnvironmentVariableW(L"BRENVIK_BUSY_MS", busy, 32) > 0)
+        Sleep(static_cast<DWORD>(wcstoul(busy, nullptr, 10)));
+
+    // Noted first: a starter that waits until this program is ready for input returns only
+    // once the line is there.
+    snprintf(line, sizeof line, "ready %lu\r\n", GetCurrentProcessId());
+    AppendToLog(log, line);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    return 0;
+}
