@@ -60,5 +60,9 @@ add_custom_command(OUTPUT ${BACKDROP_PICTURE}
     DEPENDS ${converter} "${BACKDROP_ARTWORK}"
     COMMENT "Converting ${BACKDROP_ARTWORK} into backdrop's picture"
     VERBATIM)
-target_sources(backdrop PRIVATE ${BACKDROP_PICTURE})
+# Converted by a target of its own, so that backdrop's own custom command is the signing
+# alone (see Signing.cmake); backdrop/CMakeLists.txt compiles the resource script again when
+# the picture changes.
+add_custom_target(backdrop_artwork DEPENDS ${BACKDROP_PICTURE})
+add_dependencies(backdrop backdrop_artwork)
 target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${artwork_folder}>)
