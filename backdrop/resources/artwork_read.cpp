@@ -53,8 +53,7 @@ int ReadPng(FILE *file, const ArtworkSink &sink, char *why, size_t whySize) {
     failure.why = why;
     failure.whySize = whySize;
     // A warning (a damaged ancillary chunk, data beyond the image) stops the reading too.
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngError);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngError);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -191,11 +190,13 @@ int ReadArtwork(const char *path, const ArtworkSink &sink, char *why, size_t why
     } else if (got >= 3 && signature[0] == 0xFF && signature[1] == 0xD8 && signature[2] == 0xFF) {
         read = ReadJpeg(file, sink, why, whySize);
     } else if (got >= 2 && memcmp(signature, "BM", 2) == 0) {
-        snprintf(why, whySize, "it is a BMP picture; only PNG and JPEG are taken, so save it as "
-                               "PNG");
+        snprintf(why, whySize,
+                 "it is a BMP picture; only PNG and JPEG are taken, so save it as "
+                 "PNG");
     } else if (got >= 4 && memcmp(signature, "GIF8", 4) == 0) {
-        snprintf(why, whySize, "it is a GIF picture; only PNG and JPEG are taken, so save it as "
-                               "PNG");
+        snprintf(why, whySize,
+                 "it is a GIF picture; only PNG and JPEG are taken, so save it as "
+                 "PNG");
     } else {
         snprintf(why, whySize, "it is not a PNG or JPEG picture");
     }
