@@ -18,8 +18,9 @@ if(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH \"${epoch}\" is not a number of seconds")
 endif()
 foreach(archive IN LISTS CPACK_PACKAGE_FILES)
-    execute_process(COMMAND "${CPACK_RELEASE_PYTHON}" "${CPACK_RELEASE_SOURCE_DIR}/cmake/reproducible-zip"
-                            "${archive}" "${epoch}"
+    execute_process(COMMAND "${CPACK_RELEASE_PYTHON}"
+                            "${CPACK_RELEASE_SOURCE_DIR}/cmake/reproducible-zip" "${archive}"
+                            "${epoch}"
                     RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "cannot rewrite ${archive} reproducibly")

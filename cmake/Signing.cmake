@@ -135,9 +135,15 @@ endif()
 # program is signed again when they do.
 if(signing_kind)
     set(signing_settings ${PROJECT_BINARY_DIR}/signing-settings.txt)
-    file(CONFIGURE OUTPUT ${signing_settings} CONTENT
-         "${SIGNING_CERTIFICATE}\n${SIGNING_KEY}\n${SIGNING_PKCS11_MODULE}\n${SIGNING_TIMESTAMP_URL}\n"
-         @ONLY)
+    string(CONCAT settings "${SIGNING_CERTIFICATE}\n${SIGNING_KEY}\n${SIGNING_PKCS11_MODULE}\n"
+                  "${SIGNING_TIMESTAMP_URL}\n")
+    set(written "")
+    if(EXISTS ${signing_settings})
+        file(READ ${signing_settings} written)
+    endif()
+    if(NOT written STREQUAL settings)
+        file(WRITE ${signing_settings} "${settings}")
+    endif()
 endif()
 
 # Signs the program in place right after its link, keeping the unsigned file, which is the
