@@ -1,12 +1,13 @@
 # backdrop's picture: the built-in lake (resources/backdrop.bmp, from make_picture.cpp), or a
 # provider's artwork converted at build time:
 #   cmake --preset windows -DBACKDROP_ARTWORK=picture.png
-# The picture (PNG, JPEG, BMP or GIF, any size) is scaled to 1024 x 768 and dithered into the
-# fixed 3-3-2 colours by convert_artwork, a host program built here with the host's C++
-# compiler and Debian's stb headers (libstb-dev). A picture that cannot be read stops the
-# build with a message naming it. Included by backdrop/CMakeLists.txt once the target exists.
+# The picture (PNG or JPEG, at most 250 million pixels) is scaled to 1024 x 768 and dithered
+# into the fixed 3-3-2 colours by convert_artwork, a host program built here with the host's
+# C++ compiler, libpng, libjpeg-turbo and Debian's stb headers (libstb-dev) for the scaling.
+# A picture that cannot be read whole stops the build with a message naming it. Included by
+# backdrop/CMakeLists.txt once the target exists.
 set(BACKDROP_ARTWORK "" CACHE FILEPATH
-    "Picture to build into backdrop.exe as bitmap 101 in place of the lake (PNG, JPEG, BMP, GIF)")
+    "Picture to build into backdrop.exe as bitmap 101 in place of the lake (PNG or JPEG)")
 
 set(backdrop_resources ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 # The picture file that backdrop.rc builds in, also for the tests that compare it.
@@ -16,26 +17,40 @@ if(BACKDROP_ARTWORK STREQUAL "")
     return()
 endif()
 
-if(NOT EXISTS "${BACKDROP_ARTWORK}")
+# In a custom command, "$<" starts a generator expression and "$(" a make variable: either
+# would make the build read another file than the one named.
+if(BACKDROP_ARTWORK MATCHES "[$]")
+    message(FATAL_ERROR "BACKDROP_ARTWORK \"${BACKDROP_ARTWORK}\" holds \"$\", which the build "
+                        "would read as an expression rather than a name. Rename the picture or "
+                        "its folder.")
+elseif(NOT EXISTS "${BACKDROP_ARTWORK}")
     message(FATAL_ERROR "BACKDROP_ARTWORK \"${BACKDROP_ARTWORK}\" does not exist.\n"
-                        "Name a picture file (PNG, JPEG, BMP or GIF), or leave the option out "
+                        "Name a picture file (PNG or JPEG), or leave the option out "
                         "for the built-in lake.")
 elseif(IS_DIRECTORY "${BACKDROP_ARTWORK}")
     message(FATAL_ERROR "BACKDROP_ARTWORK \"${BACKDROP_ARTWORK}\" is a folder, not a picture.")
 endif()
 
 # The converter runs on the build machine, so it is built with the host's compiler, not the
-# cross compiler, and finds stb among the host's headers.
+# cross compiler, and finds stb, libpng and libjpeg among the host's headers.
 find_program(BACKDROP_HOST_CXX NAMES g++ c++ DOC "the host's C++ compiler, for convert_artwork")
-find_path(BACKDROP_STB_INCLUDE_DIR NAMES stb_image.h stb_image_resize.h
+find_path(BACKDROP_STB_INCLUDE_DIR NAMES stb_image_resize.h
           PATHS /usr/include/stb /usr/local/include/stb NO_CMAKE_FIND_ROOT_PATH
-          DOC "folder of stb_image.h and stb_image_resize.h (Debian: libstb-dev)")
-if(NOT BACKDROP_HOST_CXX OR NOT BACKDROP_STB_INCLUDE_DIR)
-    message(FATAL_ERROR "BACKDROP_ARTWORK needs the host's C++ compiler and the stb headers "
-                        "(Debian: g++ and libstb-dev; scripts/setup installs them).")
+          DOC "folder of stb_image_resize.h (Debian: libstb-dev)")
+find_path(BACKDROP_PNG_INCLUDE_DIR NAMES png.h PATHS /usr/include /usr/local/include
+          NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH DOC "folder of the host's png.h (libpng-dev)")
+find_path(BACKDROP_JPEG_INCLUDE_DIR NAMES jpeglib.h PATHS /usr/include /usr/local/include
+          NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH
+          DOC "folder of the host's jpeglib.h (libjpeg62-turbo-dev)")
+if(NOT BACKDROP_HOST_CXX OR NOT BACKDROP_STB_INCLUDE_DIR OR NOT BACKDROP_PNG_INCLUDE_DIR
+   OR NOT BACKDROP_JPEG_INCLUDE_DIR)
+    message(FATAL_ERROR "BACKDROP_ARTWORK needs the host's C++ compiler, the stb headers, "
+                        "libpng and libjpeg-turbo (Debian: g++, libstb-dev, libpng-dev and "
+                        "libjpeg62-turbo-dev; scripts/setup installs them).")
 endif()
 
 set(converter_sources ${backdrop_resources}/convert_artwork.cpp
+                      ${backdrop_resources}/artwork_read.cpp
                       ${backdrop_resources}/dither_332.cpp ${backdrop_resources}/bitmap_file.cpp)
 set(converter ${CMAKE_CURRENT_BINARY_DIR}/convert_artwork)
 # The scaling works in floating point: no fused multiply-adds, so that hosts that have them
@@ -44,8 +59,9 @@ add_custom_command(OUTPUT ${converter}
     COMMAND ${BACKDROP_HOST_CXX} -std=c++17 -O2 -ffp-contract=off -fno-exceptions -fno-rtti
             -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror
             -isystem ${BACKDROP_STB_INCLUDE_DIR}
-            -o ${converter} ${converter_sources} -lm
+            -o ${converter} ${converter_sources} -lpng -ljpeg -lm
     DEPENDS ${converter_sources} ${backdrop_resources}/picture_332.h
+            ${backdrop_resources}/artwork_read.h
     COMMENT "Building the host program convert_artwork"
     VERBATIM)
 
@@ -60,5 +76,9 @@ add_custom_command(OUTPUT ${BACKDROP_PICTURE}
     DEPENDS ${converter} "${BACKDROP_ARTWORK}"
     COMMENT "Converting ${BACKDROP_ARTWORK} into backdrop's picture"
     VERBATIM)
-target_sources(backdrop PRIVATE ${BACKDROP_PICTURE})
+# Converted by a target of its own, so that backdrop's own custom command is the signing
+# alone (see Signing.cmake); backdrop/CMakeLists.txt compiles the resource script again when
+# the picture changes.
+add_custom_target(backdrop_artwork DEPENDS ${BACKDROP_PICTURE})
+add_dependencies(backdrop backdrop_artwork)
 target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${artwork_folder}>)

@@ -17,6 +17,16 @@ install(CODE [[
     file(WRITE "${folder}/SHA256SUMS" "${sums}")
 ]] COMPONENT shipped)
 
+# The same commit gives the same archive: CPack's own archive is rewritten after it is
+# written, its entries in a fixed order, dated from the commit, without owner.
+function(release_archive_reproducible)
+    find_program(RELEASE_PYTHON NAMES python3 REQUIRED
+                 DOC "Python 3, which rewrites the release archive reproducibly")
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleZip.cmake PARENT_SCOPE)
+    set(CPACK_RELEASE_SOURCE_DIR ${PROJECT_SOURCE_DIR} PARENT_SCOPE)
+    set(CPACK_RELEASE_PYTHON ${RELEASE_PYTHON} PARENT_SCOPE)
+endfunction()
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME isp-tools)
 set(CPACK_PACKAGE_VERSION ${PROGRAM_VERSION_TEXT})
@@ -25,5 +35,6 @@ set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
 # The three files at the top of the archive, and only this project's: not GoogleTest's.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};shipped;/")
+release_archive_reproducible()
 include(CPack)
 include(${PROJECT_SOURCE_DIR}/cmake/TestKit.cmake) # the test kit, beside the release archive
