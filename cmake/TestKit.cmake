@@ -20,11 +20,20 @@ set(testkit_programs "")
 foreach(program ${SHIPPED_PROGRAMS})
     list(APPEND testkit_programs "$<TARGET_FILE:${program}>")
 endforeach()
+# When the build signs, the kit's programs are signed as the shipped ones are. The signing's
+# settings reach make-kit.cmake in a file of their own: a pkcs11: URI holds ";", which a
+# -D list would split.
 set(testkit_signing "")
-if(SIGNING_CERTIFICATE)
+if(signing_kind)
+    set(testkit_signing_settings ${PROJECT_BINARY_DIR}/testkit-signing.cmake)
+    set(settings "")
+    foreach(option certificate module key timestamp)
+        string(TOUPPER ${option} name)
+        string(APPEND settings "set(SIGN_${name} [==[${signing_${option}}]==])\n")
+    endforeach()
+    file(WRITE ${testkit_signing_settings} "${settings}")
     set(testkit_signing -DSIGN_PROGRAM=${PROJECT_SOURCE_DIR}/cmake/sign-program
-        -DOSSLSIGNCODE=${OSSLSIGNCODE} -DCERTIFICATE=${signing_certificate}
-        -DTIMESTAMP_URL=${SIGNING_TIMESTAMP_URL})
+        -DOSSLSIGNCODE=${OSSLSIGNCODE} -DSIGNING_SETTINGS=${testkit_signing_settings})
 endif()
 add_custom_target(testkit
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${PROJECT_BINARY_DIR}/testkit
@@ -36,6 +45,10 @@ add_custom_target(testkit
     COMMAND ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake
     COMMENT "Packing the test kit"
     VERBATIM)
+if(signing_kind)
+    # Its signing needs the secret that the other build steps are kept from.
+    set_property(TARGET testkit PROPERTY RULE_LAUNCH_CUSTOM "")
+endif()
 
 # The kit holds every program built into build/tests/: it is made after all of them.
 function(testkit_after_programs_of directory)

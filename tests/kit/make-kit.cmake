@@ -32,6 +32,7 @@ if(EXISTS ${TESTS}/fixtures)
 endif()
 
 if(SIGN_PROGRAM)
+    include(${SIGNING_SETTINGS}) # SIGN_CERTIFICATE, SIGN_MODULE, SIGN_KEY, SIGN_TIMESTAMP
     file(GLOB_RECURSE kit_programs ${STAGE}/*.exe)
     foreach(program ${kit_programs})
         # The shipped programs come signed from their build.
@@ -40,8 +41,9 @@ if(SIGN_PROGRAM)
         endif()
         file(RELATIVE_PATH relative ${STAGE} ${program})
         get_filename_component(folder ${UNSIGNED}/${relative} DIRECTORY)
-        execute_process(COMMAND ${SIGN_PROGRAM} ${OSSLSIGNCODE} ${program} ${CERTIFICATE}
-                                ${folder} ${TIMESTAMP_URL}
+        execute_process(COMMAND ${SIGN_PROGRAM} ${OSSLSIGNCODE} ${program} ${folder}
+                                --certificate "${SIGN_CERTIFICATE}" --module "${SIGN_MODULE}"
+                                --key "${SIGN_KEY}" --timestamp "${SIGN_TIMESTAMP}"
                         RESULT_VARIABLE status)
         if(NOT status EQUAL 0)
             message(FATAL_ERROR "signing ${relative} for the test kit failed")
