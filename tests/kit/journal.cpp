@@ -1,5 +1,6 @@
 // Reads and writes the saved registry state as a text file of hexadecimal records.
 #include "journal.h"
+#include "kit_files.h"
 
 #include <windows.h>
 
@@ -163,15 +164,8 @@ bool WriteJournal(const std::wstring &path, const SavedState &state) {
 }
 
 int ReadJournal(const std::wstring &path, SavedState *state) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
     std::string text;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
+    if (!ReadWholeFile(path, &text))
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
     return ParseJournal(text, state) ? 1 : -1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "journal.h"
+#include "kit_files.h"
 #include "registry_state.h"
 #include "results_xml.h"
 #include "test_programs.h"
@@ -205,21 +206,6 @@ bool MoveInto(const std::wstring &from, const std::wstring &to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
 }
 
-std::string ReadWholeFile(const std::wstring &path, bool *found) {
-    std::string text;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    *found = file != INVALID_HANDLE_VALUE;
-    if (!*found)
-        return text;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
-
 struct Totals {
     int passed, failed, skipped, brokenPrograms, programs;
 };
@@ -234,11 +220,10 @@ void RunOne(const std::wstring &relative, Totals *totals) {
     DeleteFileW(xml.c_str());
     const ProgramRun ran = RunTestProgram(run.root + L"\\tests\\" + relative, run.temp, xmlName,
                                           log, ProgramTimeLimitMs, &run.control);
-    bool found = false;
-    if (ran.started && MoveInto(run.temp + L"\\" + xmlName, xml))
-        found = true;
-    const ResultCounts counts =
-        found ? CountResults(ReadWholeFile(xml, &found)) : ResultCounts{false, 0, 0, 0};
+    std::string text;
+    const bool found =
+        ran.started && MoveInto(run.temp + L"\\" + xmlName, xml) && ReadWholeFile(xml, &text);
+    const ResultCounts counts = found ? CountResults(text) : ResultCounts{false, 0, 0, 0};
     totals->passed += counts.passed;
     totals->failed += counts.failed;
     totals->skipped += counts.skipped;

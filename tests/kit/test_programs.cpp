@@ -1,5 +1,6 @@
 // Lists the test programs below the kit's tests folder and runs each in a job of its own.
 #include "test_programs.h"
+#include "kit_files.h"
 
 #include <algorithm>
 
@@ -54,16 +55,9 @@ std::wstring FileNameOf(const std::wstring &path) {
 
 std::vector<LeftOut> ReadLeftOut(const std::wstring &listFile) {
     std::vector<LeftOut> list;
-    HANDLE file = CreateFileW(listFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return list;
     std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
+    if (!ReadWholeFile(listFile, &text))
+        return list;
     std::wstring wide(text.size(), L'\0');
     wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
                                                         static_cast<int>(text.size()), &wide[0],

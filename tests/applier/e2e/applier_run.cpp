@@ -210,10 +210,11 @@ RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layo
     return result;
 }
 
-std::string ReadFileBytes(const std::string &path) {
+namespace {
+
+// Reads the open file to its end and closes it; nothing for an invalid handle.
+std::string ReadAndClose(HANDLE file) {
     std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return bytes;
     char buffer[65536];
@@ -222,6 +223,18 @@ std::string ReadFileBytes(const std::string &path) {
         bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
+}
+
+} // namespace
+
+std::string ReadFileBytes(const std::string &path) {
+    return ReadAndClose(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+std::string ReadFileBytes(const std::wstring &path) {
+    return ReadAndClose(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 void WriteFileBytes(const std::wstring &path, const std::string &bytes) {

@@ -76,7 +76,9 @@ RunResult RunApplier(const Layout &layout, const std::string &tail,
 // closes its handles. Without a layout, nothing is noted while a box is up.
 RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layout);
 
+// The file's bytes, empty when it cannot be read; the path in the ANSI code page or wide.
 std::string ReadFileBytes(const std::string &path);
+std::string ReadFileBytes(const std::wstring &path);
 // The file at path made anew with exactly these bytes; the path in wide characters or in the
 // ANSI code page.
 void WriteFileBytes(const std::wstring &path, const std::string &bytes);

@@ -10,18 +10,7 @@ namespace {
 constexpr DWORD PollMs = 50;
 
 std::string ReadLog(const std::wstring &folder) {
-    std::string bytes;
-    HANDLE file =
-        CreateFileW((folder + L"\\companion.log").c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
+    return ReadFileBytes(folder + L"\\companion.log");
 }
 
 // "start <id>|<command line>|<show>|<flag>|<folder>"; the command line holds no "|" here.

@@ -1,0 +1,7 @@
+// Reading a file of the kit whole.
+#pragma once
+
+#include <string>
+
+// The file's bytes into *text; false when it cannot be opened, GetLastError telling why.
+bool ReadWholeFile(const std::wstring &path, std::string *text);
