@@ -41,15 +41,13 @@ TEST_F(BackdropFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
 // The picture file that the build put into the program: the committed lake, or a provider's
 // converted artwork; for programs of another build, the file that ISP_EXPECT_PICTURE names.
 testing::AssertionResult FindBuiltInPictureFile(std::string *path) {
-    const std::string named = ExpectedText("ISP_EXPECT_PICTURE", "");
+    const std::wstring named = PathNamedBy(L"ISP_EXPECT_PICTURE");
     if (named.empty())
         return FindFixtureA(L"built-in-picture.bmp", path);
-    std::wstring wide = FromAnsi(named);
-    for (wchar_t &c : wide)
-        c = c == L'/' ? L'\\' : c;
-    if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return testing::AssertionFailure() << "not found: " << named << " (ISP_EXPECT_PICTURE)";
-    return AnsiPathOf(wide, path);
+    if (GetFileAttributesW(named.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return testing::AssertionFailure()
+               << "not found: " << Narrow(named) << " (ISP_EXPECT_PICTURE)";
+    return AnsiPathOf(named, path);
 }
 
 // backdrop.exe loaded as a data file, for its resources.

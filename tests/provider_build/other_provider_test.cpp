@@ -23,15 +23,8 @@ namespace {
 const std::string OtherMailDomain = ExpectedText("ISP_EXPECT_MAIL_DOMAIN", "");
 const std::string OtherStartPage = ExpectedText("ISP_EXPECT_START_PAGE", "");
 // What the build made of artwork.png, and the converter of artwork.jpg.
-const std::string ArtworkFromPng = ExpectedText("ISP_EXPECT_PICTURE", "");
-const std::string ArtworkFromJpeg = ExpectedText("ISP_ARTWORK_FROM_JPEG", "");
-
-// A path that a variable named, as the platform's calls take it.
-std::string Windows(std::string path) {
-    for (char &c : path)
-        c = c == '/' ? '\\' : c;
-    return path;
-}
+const std::wstring ArtworkFromPng = PathNamedBy(L"ISP_EXPECT_PICTURE");
+const std::wstring ArtworkFromJpeg = PathNamedBy(L"ISP_ARTWORK_FROM_JPEG");
 
 // The other provider's program, or a failure naming where it was looked for.
 std::string OtherProgram(const wchar_t *name) {
@@ -91,8 +84,8 @@ struct Converted {
     const unsigned char *pixels; // bottom row first, as stored; nullptr for a file of another size
 };
 
-Converted ReadConverted(const std::string &path) {
-    Converted converted{ReadFileBytes(Windows(path)), nullptr};
+Converted ReadConverted(const std::wstring &path) {
+    Converted converted{ReadFileBytes(path), nullptr};
     if (converted.file.size() == PictureFileBytes)
         converted.pixels =
             reinterpret_cast<const unsigned char *>(converted.file.data()) + BytesBeforePixels;
@@ -125,7 +118,7 @@ const Field Fields[] = {
 };
 
 struct Source {
-    const std::string &path;
+    const std::wstring &path;
     double fieldShare;    // the least share of a field's pixels on its entry
     double gradientLimit; // how far a column's mean red may lie from the picture's red
     bool gradientPureRed; // no pixel of the gradient has green or blue
@@ -208,7 +201,7 @@ TEST(OtherProvider, BackdropCarriesTheConvertedArtwork) {
     DWORD size = 0;
     const unsigned char *picture = PictureOf(module, &size);
     ASSERT_NE(picture, nullptr);
-    const std::string converted = ReadFileBytes(Windows(ArtworkFromPng));
+    const std::string converted = ReadFileBytes(ArtworkFromPng);
     ASSERT_EQ(size, converted.size() - BitmapFileHeaderBytes);
     EXPECT_EQ(memcmp(picture, converted.data() + BitmapFileHeaderBytes, size), 0);
     FreeLibrary(module);

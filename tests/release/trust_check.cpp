@@ -1,7 +1,8 @@
 // The platform's own judgement of the release's signatures: WinVerifyTrust with the generic
 // Authenticode policy (WINTRUST_ACTION_GENERIC_VERIFY_V2) on each program file of a signed
 // build, on its unsigned copies, and on a signed copy with one byte of its code changed.
-//   signature_trust_check.exe TREE   (TREE: a signed build's folder, holding bin\ and unsigned\)
+//   signature_trust_check.exe TREE   (TREE: a signed build's folder, holding bin\ and unsigned\;
+//                                     a relative path is taken from the current folder)
 // Under Wine, WinVerifyTrust checks the signature's digest against the file but accepts a
 // chain whose root no one trusts, as the throwaway certificate's is; the chain is checked on
 // the host by osslsigncode verify -CAfile. On Windows the signed programs are accepted only
@@ -129,6 +130,9 @@ int main(int argc, char **argv) {
         fputs("usage: signature_trust_check.exe TREE (a signed build's folder)\n", stderr);
         return 2;
     }
-    Tree = argv[1];
+    // Relative to the current folder (the tree, as CTest starts it there).
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(argv[1], MAX_PATH, full, nullptr);
+    Tree = length > 0 && length < MAX_PATH ? std::string(full, length) : std::string(argv[1]);
     return RUN_ALL_TESTS();
 }

@@ -25,13 +25,17 @@ bool IsFile(const std::wstring &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// "\" closes a folder's path; "/" reads as "\" (a path written by a build script).
+// "\" closes a folder's path.
 std::wstring AsFolder(std::wstring path) {
-    for (wchar_t &c : path)
-        c = c == L'/' ? L'\\' : c;
     if (!path.empty() && path.back() != L'\\')
         path += L'\\';
     return path;
+}
+
+// A drive's path (C:...) or a network or device path (\\...); a path from the root of the
+// current drive (\...) counts too.
+bool IsAbsolute(const std::wstring &path) {
+    return (path.size() >= 2 && path[1] == L':') || (!path.empty() && path[0] == L'\\');
 }
 
 // The folder above the nearest folder named "tests" that holds this program, with its "\";
@@ -64,9 +68,8 @@ testing::AssertionResult FileIn(const std::wstring &folder, const wchar_t *name,
 }
 
 std::wstring ProgramsFolder() {
-    wchar_t named[LongPathChars];
-    const DWORD length = GetEnvironmentVariableW(ToolsBinVariable, named, LongPathChars);
-    if (length > 0 && length < LongPathChars)
+    const std::wstring named = PathNamedBy(ToolsBinVariable);
+    if (!named.empty())
         return AsFolder(named);
     const std::wstring root = KitRoot();
     return root.empty() ? root : root + L"bin\\";
@@ -135,6 +138,22 @@ testing::AssertionResult AnsiPathOf(const std::wstring &path, std::string *ansi)
     return testing::AssertionFailure()
            << Narrow(path) << ": ANSI code page " << GetACP()
            << " cannot spell this path, and it has no short name that it can";
+}
+
+std::wstring PathNamedBy(const wchar_t *variable) {
+    static wchar_t named[LongPathChars];
+    const DWORD length = GetEnvironmentVariableW(variable, named, LongPathChars);
+    if (length == 0 || length >= LongPathChars)
+        return std::wstring();
+    std::wstring path(named, length);
+    for (wchar_t &c : path)
+        c = c == L'/' ? L'\\' : c;
+    if (!IsAbsolute(path))
+        path = KitRoot() + path;
+    // "." and ".." taken out, as the platform reads them.
+    static wchar_t full[LongPathChars];
+    const DWORD fullLength = GetFullPathNameW(path.c_str(), LongPathChars, full, nullptr);
+    return fullLength > 0 && fullLength < LongPathChars ? std::wstring(full, fullLength) : path;
 }
 
 std::string ExpectedText(const char *variable, const char *builtIn) {

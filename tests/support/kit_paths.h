@@ -29,6 +29,11 @@ testing::AssertionResult FindHelperProgramA(const wchar_t *name, std::string *pa
 testing::AssertionResult FindFixtureA(const wchar_t *relative, std::string *path);
 testing::AssertionResult AnsiPathOf(const std::wstring &path, std::string *ansi);
 
+// The path that an environment variable names, "" when it is not set: as it stands when it is
+// absolute, otherwise taken from the kit's root, so that a kit and the folders beside it name
+// each other wherever they are copied to ("/" reads as "\").
+std::wstring PathNamedBy(const wchar_t *variable);
+
 // What the programs under test were built with, for the tests that compare with it: the
 // environment variable when it is set (for the programs that ISP_TOOLS_BIN names),
 // otherwise builtIn, what this test program was built beside.

@@ -51,6 +51,8 @@ TEST_F(ToolsBin, NamesTheProgramsFolderInEitherSlashOrFallsBackToBin) {
         {"with backslashes", bin.c_str()},
         {"with a closing backslash", closed.c_str()},
         {"with slashes", forward.c_str()},
+        {"relative to the kit's root", L"bin"},
+        {"relative, through another folder", L"tests/../bin/"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
