@@ -268,14 +268,14 @@ void WaitForKey() {
 }
 
 int RunAll() {
+    if (!RestoreAfterKilledRun())
+        return ExitNotRun;
     const std::vector<LeftOut> leftOut = ReadLeftOut(run.root + L"\\tests\\kit-leaves-out.txt");
     const std::vector<std::wstring> programs = FindTestPrograms(run.root + L"\\tests", leftOut);
     if (programs.empty()) {
         Say(L"No test programs below %ls\\tests. Nothing was run.\n", run.root);
         return ExitNotRun;
     }
-    if (!RestoreAfterKilledRun())
-        return ExitNotRun;
     std::wstring problem;
     if (!SaveTouchedRegistry(&run.saved, &problem)) {
         Say(L"Cannot read %ls Nothing was run.\n", problem);
