@@ -58,7 +58,8 @@ set(converter ${CMAKE_CURRENT_BINARY_DIR}/convert_artwork)
 add_custom_command(OUTPUT ${converter}
     COMMAND ${BACKDROP_HOST_CXX} -std=c++17 -O2 -ffp-contract=off -fno-exceptions -fno-rtti
             -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror
-            -isystem ${BACKDROP_STB_INCLUDE_DIR}
+            -isystem ${BACKDROP_STB_INCLUDE_DIR} -isystem ${BACKDROP_PNG_INCLUDE_DIR}
+            -isystem ${BACKDROP_JPEG_INCLUDE_DIR}
             -o ${converter} ${converter_sources} -lpng -ljpeg -lm
     DEPENDS ${converter_sources} ${backdrop_resources}/picture_332.h
             ${backdrop_resources}/artwork_read.h

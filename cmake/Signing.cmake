@@ -29,7 +29,6 @@ set(SIGNING_TIMESTAMP_URL "" CACHE STRING
 # A relative path is taken from the folder that cmake is started in, and kept absolute, so
 # that the build's own re-run of the configure step finds the same file.
 set_property(CACHE SIGNING_CERTIFICATE PROPERTY TYPE STRING)
-set_property(CACHE SIGNING_KEY PROPERTY TYPE STRING)
 
 # Sets out_var to the absolute form of path, relative to the folder cmake was started in.
 function(signing_absolute_path path out_var)
@@ -132,11 +131,16 @@ if(signing_kind)
 endif()
 
 # The signing's settings (never the secret), rewritten only when they change, so that a
-# program is signed again when they do.
+# program is signed again when they do. A CMake file of SIGN_CERTIFICATE, SIGN_MODULE,
+# SIGN_KEY and SIGN_TIMESTAMP, which the test kit's signing reads too: a pkcs11: URI holds
+# ";", which a -D list would split.
 if(signing_kind)
-    set(signing_settings ${PROJECT_BINARY_DIR}/signing-settings.txt)
-    string(CONCAT settings "${SIGNING_CERTIFICATE}\n${SIGNING_KEY}\n${SIGNING_PKCS11_MODULE}\n"
-                  "${SIGNING_TIMESTAMP_URL}\n")
+    set(signing_settings ${PROJECT_BINARY_DIR}/signing-settings.cmake)
+    set(settings "")
+    foreach(option certificate module key timestamp)
+        string(TOUPPER ${option} name)
+        string(APPEND settings "set(SIGN_${name} [==[${signing_${option}}]==])\n")
+    endforeach()
     set(written "")
     if(EXISTS ${signing_settings})
         file(READ ${signing_settings} written)

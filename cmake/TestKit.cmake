@@ -20,20 +20,12 @@ set(testkit_programs "")
 foreach(program ${SHIPPED_PROGRAMS})
     list(APPEND testkit_programs "$<TARGET_FILE:${program}>")
 endforeach()
-# When the build signs, the kit's programs are signed as the shipped ones are. The signing's
-# settings reach make-kit.cmake in a file of their own: a pkcs11: URI holds ";", which a
-# -D list would split.
+# When the build signs, the kit's programs are signed as the shipped ones are, with the
+# signing's settings as cmake/Signing.cmake writes them.
 set(testkit_signing "")
 if(signing_kind)
-    set(testkit_signing_settings ${PROJECT_BINARY_DIR}/testkit-signing.cmake)
-    set(settings "")
-    foreach(option certificate module key timestamp)
-        string(TOUPPER ${option} name)
-        string(APPEND settings "set(SIGN_${name} [==[${signing_${option}}]==])\n")
-    endforeach()
-    file(WRITE ${testkit_signing_settings} "${settings}")
     set(testkit_signing -DSIGN_PROGRAM=${PROJECT_SOURCE_DIR}/cmake/sign-program
-        -DOSSLSIGNCODE=${OSSLSIGNCODE} -DSIGNING_SETTINGS=${testkit_signing_settings})
+        -DOSSLSIGNCODE=${OSSLSIGNCODE} -DSIGNING_SETTINGS=${signing_settings})
 endif()
 add_custom_target(testkit
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${PROJECT_BINARY_DIR}/testkit

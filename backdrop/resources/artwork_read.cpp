@@ -67,6 +67,9 @@ int ReadPng(FILE *file, const ArtworkSink &sink, char *why, size_t whySize) {
     png_init_io(png, file);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_benign_errors(png, 0);
+    // The colour profile is never used: a known faulty sRGB profile, common in saved
+    // pictures, is no damage to the pixels, so libpng is not to judge it.
+    png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
     png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(ArtworkMaxMemory));
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);

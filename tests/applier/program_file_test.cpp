@@ -76,7 +76,8 @@ TEST(ManifestParser, RefusesDamagedManifests) {
     };
     char folder[MAX_PATH], path[MAX_PATH];
     ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
-    snprintf(path, sizeof path, "%sdamaged.manifest", folder);
+    // Its own name: the same cases run at once against another tree's programs.
+    snprintf(path, sizeof path, "%sdamaged-%lu.manifest", folder, GetCurrentProcessId());
 
     unsigned long error = 1;
     std::string reason;

@@ -49,26 +49,8 @@ std::string StoredUserName() {
     return value.type == REG_SZ ? value.data.c_str() : "";
 }
 
-// A folder of the test's own below %TEMP%, with isp\app in it, for a program said to be there.
-struct RunFolders {
-    std::string root, isp, app;
-};
-RunFolders MakeRunFolders(const char *name) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    RunFolders folders;
-    folders.root = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
-    folders.isp = folders.root + "\\isp";
-    folders.app = folders.isp + "\\app";
-    RemoveTree(FromAnsi(folders.root));
-    CreateDirectoryA(folders.root.c_str(), nullptr);
-    CreateDirectoryA(folders.isp.c_str(), nullptr);
-    CreateDirectoryA(folders.app.c_str(), nullptr);
-    return folders;
-}
-
 TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
-    const RunFolders folders = MakeRunFolders("read-account");
+    const Layout folders = MakeLayout(false);
     const std::string &root = folders.root, &isp = folders.isp, &app = folders.app;
     const std::string account = root + "\\account.txt";
     WriteFileBytes(account, "username=first\nusername=second\n");
@@ -96,7 +78,7 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
     SetCurrentDirectoryA(saved);
-    RemoveTree(FromAnsi(root));
+    RemoveLayout(folders);
 }
 
 // What a system whose wide calls are stubs reports: no wide program path, no wide command line.
@@ -112,8 +94,8 @@ StartFacts FactsWithoutWideCalls(const std::string &program, const std::string &
 }
 
 TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
-    const RunFolders folders = MakeRunFolders("ansi-way");
-    const std::string program = folders.app + "\\acctapply.exe"; // said to be there, not run
+    const Layout folders = MakeLayout(false);
+    const std::string &program = folders.program; // not run: its path is what counts
     const std::string account = folders.root + "\\account.txt";
     WriteFileBytes(account, "username=ansi-way\n");
 
@@ -146,7 +128,7 @@ TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
     SetCurrentDirectoryA(saved);
-    RemoveTree(FromAnsi(folders.root));
+    RemoveLayout(folders);
 }
 
 // MessageBoxW as a stub has it: nothing shown, 0 returned.

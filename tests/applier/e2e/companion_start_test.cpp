@@ -43,7 +43,7 @@ bool IsReady(const CompanionLog &log, unsigned long processId) {
 }
 
 TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
-    Layout layout = MakeLayout(true);
+    Layout layout = MakeLayout(false);
     const std::wstring app = FromAnsi(layout.app);
     ASSERT_TRUE(PlaceWatchedCompanion(app, CompanionBusyMs));
     const std::string account = layout.root + "\\account.txt";

@@ -33,12 +33,15 @@ bool ParseStart(const std::string &line, CompanionStart *start) {
 
 } // namespace
 
-bool PlaceWatchedCompanion(const std::wstring &folder, DWORD busyMs) {
+testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, DWORD busyMs) {
     DeleteFileW((folder + L"\\companion.log").c_str());
     // Inherited by the applier from this process, and by the companion from the applier.
     SetEnvironmentVariableW(L"BRENVIK_BUSY_MS", std::to_wstring(busyMs).c_str());
-    return CopyFileW((FolderOfThisProgram() + L"watched_brenvik.exe").c_str(),
-                     (folder + L"\\brenvik.exe").c_str(), FALSE) != FALSE;
+    std::wstring companion;
+    testing::AssertionResult found = FindHelperProgram(L"watched_brenvik.exe", &companion);
+    if (found)
+        CopyOrFail(companion, folder + L"\\brenvik.exe");
+    return found;
 }
 
 CompanionLog ReadCompanionLog(const std::wstring &folder) {

@@ -2,6 +2,7 @@
 // what it noted read back.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -19,9 +20,10 @@ struct CompanionLog {
     std::vector<unsigned long> ready; // the process ids that got as far as their messages
 };
 
-// Copies the stand-in, built beside this test program, into folder as brenvik.exe; false when
-// it cannot be copied. busyMs: how long each start works before it reads its messages.
-bool PlaceWatchedCompanion(const std::wstring &folder, DWORD busyMs);
+// Copies the stand-in, one of the kit's helper programs, into folder as brenvik.exe; a failure
+// naming it when it is not found. busyMs: how long each start works before it reads its
+// messages.
+testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, DWORD busyMs);
 CompanionLog ReadCompanionLog(const std::wstring &folder);
 // Waits until as many starts as the log holds are ready, so that their file can be removed.
 void WaitForCompanionsReady(const std::wstring &folder, DWORD limitMs);
