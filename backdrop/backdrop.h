@@ -9,10 +9,20 @@ constexpr size_t WordBufferSize = 256;
 constexpr size_t WordMaxLength = WordBufferSize - 1;
 
 // from dib.cpp: measurements of a packed bitmap (header, colour table, pixels in one block)
-uint16_t DibColorCount(const unsigned char *bitmap); // colour-table entries a palette is made of
-const unsigned char *DibPixelData(const unsigned char *bitmap); // first byte of the pixel array
-uint16_t DibSourceWidth(const unsigned char *bitmap);           // low 16 bits of the width
-uint16_t DibSourceHeight(const unsigned char *bitmap);          // low 16 bits of the height
+// Whether bitmap is a picture that the painter can place wholly within its block of blockSize
+// bytes: a header of the platform's forms, its colour table, every byte of the pixel array
+// that its width, height, bit count and compression describe, and a colour profile it names.
+// Reads nothing outside the block. A picture that does not fit is no picture.
+bool DibFitsInBlock(const unsigned char *bitmap, size_t blockSize);
+// The first byte of the pixel array, or nullptr when the bitmap does not fit its block.
+const unsigned char *DibPixelData(const unsigned char *bitmap, size_t blockSize);
+// Where the pixel array starts, counted from the block's start, behind the header and colour
+// table: 64 bits, which no field's value wraps. Reads only the header.
+uint64_t DibPixelOffset(const unsigned char *bitmap);
+// The measurements below read only the header.
+uint16_t DibColorCount(const unsigned char *bitmap);   // colour-table entries a palette is made of
+uint16_t DibSourceWidth(const unsigned char *bitmap);  // low 16 bits of the width
+uint16_t DibSourceHeight(const unsigned char *bitmap); // low 16 bits of the height
 // Entries of the palette made from bitmap (the copied colour table, or 256 spread colours for
 // a 24-bit picture without one); 0 when it gets none: no bitmap, a header not exactly 40 bytes.
 uint16_t DibPaletteEntryCount(const unsigned char *bitmap);

@@ -18,37 +18,36 @@ constexpr LRESULT PaintDone = 1; // what WM_PAINT answers
 
 // Set once during start-up, read by the painting, kept until the process ends.
 const unsigned char *picture; // the packed bitmap inside the loaded resource, or nullptr
+size_t pictureSize;           // the bytes of its resource
 HPALETTE palette;             // made from the picture, or nullptr
 
-const unsigned char *LoadBackdropPicture(WORD identifier);
+const unsigned char *LoadBackdropPicture(WORD identifier, size_t *size);
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-int PaintBackdrop(HWND hwnd);
+void PaintBackdrop(HWND hwnd);
 
 } // namespace
 
 // The tail comes from the command line itself, not from the start-up code, which takes every
 // byte of 0x80 or more in an unquoted program path for a blank.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const char *tail = CommandLineTail(GetCommandLineA());
     char word[WordBufferSize] = {};
 
-    if (previous == nullptr) {
-        WNDCLASSA windowClass = {};
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = BackdropWndProc;
-        windowClass.cbWndExtra = WindowExtraBytes;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        windowClass.lpszClassName = BackdropClassName;
-        RegisterClassA(&windowClass);
-    }
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = BackdropWndProc;
+    windowClass.cbWndExtra = WindowExtraBytes;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = BackdropClassName;
+    RegisterClassA(&windowClass);
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
     FirstWord(tail, word);
-    picture = LoadBackdropPicture(PictureIdentifier(word));
+    picture = LoadBackdropPicture(PictureIdentifier(word), &pictureSize);
     palette = BuildDibPalette(picture);
 
     // WM_CREATE makes the window topmost before this returns.
@@ -70,16 +69,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showComman
 
 namespace {
 
-// The bitmap resource of the program's own file, used in place; nullptr when there is none.
-const unsigned char *LoadBackdropPicture(WORD identifier) {
+// The bitmap resource of the program's own file, used in place, and its size; nullptr when
+// there is none, or when its numbers would place a part of the picture outside the resource,
+// which then shows black as a missing one does.
+const unsigned char *LoadBackdropPicture(WORD identifier, size_t *size) {
+    *size = 0;
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(identifier), RT_BITMAP);
     if (found == nullptr)
         return nullptr;
-    return static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, found)));
+    const unsigned char *bitmap =
+        static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, found)));
+    const DWORD bytes = SizeofResource(nullptr, found);
+    if (!DibFitsInBlock(bitmap, bytes))
+        return nullptr;
+    *size = bytes;
+    return bitmap;
 }
 
 // Stretches the picture over the whole screen; the class brush has already made it black.
-int PaintBackdrop(HWND hwnd) {
+void PaintBackdrop(HWND hwnd) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -90,18 +98,18 @@ int PaintBackdrop(HWND hwnd) {
         earlier = SelectPalette(dc, palette, FALSE);
         RealizePalette(dc);
     }
-    if (picture != nullptr) {
+    const unsigned char *pixels = DibPixelData(picture, pictureSize);
+    if (pixels != nullptr) {
         const int pictureWidth = static_cast<int16_t>(DibSourceWidth(picture));
         const int pictureHeight = static_cast<int16_t>(DibSourceHeight(picture));
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, 0, 0, screenWidth, screenHeight, 0, 0, pictureWidth, pictureHeight,
-                      DibPixelData(picture), reinterpret_cast<const BITMAPINFO *>(picture),
-                      DIB_RGB_COLORS, SRCCOPY);
+                      pixels, reinterpret_cast<const BITMAPINFO *>(picture), DIB_RGB_COLORS,
+                      SRCCOPY);
     }
     if (palette != nullptr)
         SelectPalette(dc, earlier, FALSE);
     EndPaint(hwnd, &paint);
-    return 1;
 }
 
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -71,8 +71,8 @@ Block CoreBitmap(uint16_t bitCount, size_t tableEntries, uint16_t width = 4, uin
     return b;
 }
 
-size_t PixelOffset(const Block &b) {
-    return static_cast<size_t>(DibPixelData(b.data()) - b.data());
+uint64_t PixelOffset(const Block &b) {
+    return DibPixelOffset(b.data());
 }
 
 TEST(BackdropDibMeasure, ColourCountAndPixelStartOfNewerHeaders) {
@@ -160,6 +160,144 @@ TEST(BackdropDibMeasure, WidthAndHeightAsThePainterPassesThem) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(DibSourceWidth(c.bitmap.data()), c.width);
         EXPECT_EQ(DibSourceHeight(c.bitmap.data()), c.height);
+    }
+}
+
+// The block cut or padded with zeros to size bytes.
+Block Sized(Block b, size_t size) {
+    b.resize(size, 0);
+    return b;
+}
+// The block with the 32-bit field at offset set to value (the block grown to hold it).
+Block With(Block b, size_t offset, uint32_t value) {
+    if (b.size() < offset + 4)
+        b.resize(offset + 4, 0);
+    PutU32(b, offset, value);
+    return b;
+}
+
+constexpr uint32_t Rle8 = 1, Rle4 = 2, Jpeg = 4, Png = 5;
+constexpr uint32_t ProfileEmbedded = 0x4D424544, ProfileLinked = 0x4C494E4B;
+constexpr uint32_t Negative(uint32_t magnitude) {
+    return 0u - magnitude;
+}
+
+// A picture that fits: its parts end exactly where the block does, and it does not fit a block
+// one byte shorter; more bytes behind it change nothing.
+TEST(BackdropDibBlock, PicturesFitABlockOfTheBytesTheirHeaderDescribes) {
+    const struct {
+        const char *what;
+        Block bitmap; // cut to needed bytes below
+        size_t needed;
+    } cases[] = {
+        {"8 bits, 1024 x 768, as the built-in picture", NewerBitmap(40, 8, 0, 256, 0, 1024, 768),
+         40 + 1024 + 1024 * 768},
+        {"8 bits, 4 x 4", NewerBitmap(40, 8, 0, 256), 40 + 1024 + 16},
+        {"stored top row first", NewerBitmap(40, 8, 0, 256, 0, 4, Negative(4)), 40 + 1024 + 16},
+        {"24 bits, 3 x 2: rows of 9 bytes padded to 12", NewerBitmap(40, 24, 0, 0, 0, 3, 2),
+         40 + 2 * 12},
+        {"1 bit, 33 x 3: rows of 8 bytes", NewerBitmap(40, 1, 0, 2, 0, 33, 3), 40 + 8 + 3 * 8},
+        {"4 bits, 5 x 2, 3 colours used", NewerBitmap(40, 4, 3, 3, 0, 5, 2), 40 + 12 + 2 * 4},
+        {"16 bits, the three masks behind a 40-byte header",
+         NewerBitmap(40, 16, 0, 3, BitfieldsCompression, 2, 2), 40 + 12 + 2 * 4},
+        {"32 bits, the masks inside a 108-byte header",
+         NewerBitmap(108, 32, 0, 0, BitfieldsCompression, 1, 1), 108 + 4},
+        {"a count above 65535: the whole table lies in the block",
+         NewerBitmap(40, 8, 0x10010, 0x10010, 0, 1, 1), 40 + 4 * 0x10010 + 4},
+        {"older header, 8 bits, 4 x 4", CoreBitmap(8, 256), 12 + 768 + 16},
+        {"older header, 24 bits, 5 x 1: a row of 15 bytes padded to 16", CoreBitmap(24, 0, 5, 1),
+         12 + 16},
+        {"run-length 8 bits: the image size's 10 bytes",
+         With(NewerBitmap(40, 8, 0, 256, Rle8), 20, 10), 40 + 1024 + 10},
+        {"run-length 4 bits", With(NewerBitmap(40, 4, 0, 16, Rle4), 20, 6), 40 + 64 + 6},
+        {"124-byte header whose embedded profile follows the pixels",
+         With(With(With(NewerBitmap(124, 24, 0, 0, 0, 1, 1), 56, ProfileEmbedded), 112, 128), 116,
+              20),
+         124 + 4 + 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Block exact = Sized(c.bitmap, c.needed);
+        EXPECT_TRUE(DibFitsInBlock(exact.data(), exact.size()));
+        EXPECT_EQ(DibPixelData(exact.data(), exact.size()),
+                  exact.data() + static_cast<size_t>(PixelOffset(exact)));
+        const Block longer = Sized(c.bitmap, c.needed + 100);
+        EXPECT_TRUE(DibFitsInBlock(longer.data(), longer.size()));
+        EXPECT_FALSE(DibFitsInBlock(exact.data(), exact.size() - 1));
+        EXPECT_EQ(DibPixelData(exact.data(), exact.size() - 1), nullptr);
+    }
+}
+
+// Pictures whose header, colour table, rows, run-length data or profile would lie partly
+// outside the block, among them those whose sizes wrap 32-bit arithmetic to a size the block
+// holds, and headers that describe no picture the painter can place: none fits its block.
+TEST(BackdropDibBlock, NoPictureWhereAnyPartLiesOutsideTheBlock) {
+    const struct {
+        const char *what;
+        Block block;
+    } cases[] = {
+        {"a block too short for the header size", Block{40, 0, 0}},
+        {"the header runs past the block", Sized(NewerBitmap(40, 8, 0, 0), 39)},
+        {"header size 2^32 - 1", With(NewerBitmap(40, 8, 0, 256), 0, 0xFFFFFFFFu)},
+        {"header size 0", Sized(NewerBitmap(0, 8, 0, 256), 4096)},
+        {"16-byte header, no form of the platform's", Sized(NewerBitmap(16, 8, 0, 256), 4096)},
+        {"39-byte header", Sized(NewerBitmap(39, 8, 0, 256), 4096)},
+        {"the colour table runs past the block", Sized(NewerBitmap(40, 8, 0, 256), 40 + 512)},
+        {"the older form's colour table runs past the block", Sized(CoreBitmap(8, 256), 12 + 600)},
+        {"the last row runs past the block", Sized(NewerBitmap(40, 24, 0, 0, 0, 3, 2), 63)},
+        {"colours used 2^32 - 1: a table that 32 bits wrap to 2^32 - 4 bytes",
+         Sized(NewerBitmap(40, 1, 0xFFFFFFFFu, 0), 4096)},
+        {"colours used 2^30 + 1: a table that 32 bits wrap to 4 bytes",
+         Sized(NewerBitmap(40, 8, 0x40000001u, 1, 0, 1, 1), 4096)},
+        {"65536 x 65537 x 8 bits: 2^32 + 65536 bytes, that 32 bits wrap to 65536",
+         Sized(NewerBitmap(40, 8, 0, 256, 0, 65536, 65537), 40 + 1024 + 65536)},
+        {"a row of 2^27 pixels of 32 bits: 2^32 bytes, that 32 bits wrap to 0",
+         Sized(NewerBitmap(40, 32, 0, 0, 0, 0x08000000u, 1), 4096)},
+        {"2^31 - 1 x 2^31 - 1 pixels of 32 bits",
+         Sized(NewerBitmap(40, 32, 0, 0, 0, 0x7FFFFFFFu, 0x7FFFFFFFu), 4096)},
+        {"height -2^31", Sized(NewerBitmap(40, 8, 0, 256, 0, 1, 0x80000000u), 4096)},
+        {"width 0", Sized(NewerBitmap(40, 8, 0, 256, 0, 0, 4), 4096)},
+        {"width negative", Sized(NewerBitmap(40, 8, 0, 256, 0, Negative(4), 4), 4096)},
+        {"height 0", Sized(NewerBitmap(40, 8, 0, 256, 0, 4, 0), 4096)},
+        {"older form, width 0", Sized(CoreBitmap(8, 256, 0, 4), 4096)},
+        {"bit count 0", Sized(NewerBitmap(40, 0, 0, 0), 4096)},
+        {"bit count 2", Sized(NewerBitmap(40, 2, 0, 4), 4096)},
+        {"bit count 64", Sized(NewerBitmap(40, 64, 0, 0), 4096)},
+        {"older form, 32 bits", Sized(CoreBitmap(32, 0), 4096)},
+        {"colour masks for 8 bits", Sized(NewerBitmap(40, 8, 0, 256, BitfieldsCompression), 4096)},
+        {"colour masks behind a 44-byte header",
+         Sized(NewerBitmap(44, 16, 0, 0, BitfieldsCompression), 4096)},
+        {"run-length data past the block", With(NewerBitmap(40, 8, 0, 256, Rle8), 20, 17)},
+        {"run-length data of image size 2^32 - 1",
+         Sized(With(NewerBitmap(40, 8, 0, 256, Rle8), 20, 0xFFFFFFFFu), 4096)},
+        {"run-length without an image size", Sized(NewerBitmap(40, 8, 0, 256, Rle8), 4096)},
+        {"run-length stored top row first",
+         Sized(With(NewerBitmap(40, 8, 0, 256, Rle8, 4, Negative(4)), 20, 10), 4096)},
+        {"run-length 8 for 4-bit pixels",
+         Sized(With(NewerBitmap(40, 4, 0, 16, Rle8), 20, 6), 4096)},
+        {"JPEG pixels", Sized(With(NewerBitmap(40, 24, 0, 0, Jpeg), 20, 10), 4096)},
+        {"PNG pixels", Sized(With(NewerBitmap(40, 24, 0, 0, Png), 20, 10), 4096)},
+        {"compression 2^32 - 1", Sized(NewerBitmap(40, 8, 0, 256, 0xFFFFFFFFu), 4096)},
+        {"an embedded profile past the block",
+         Sized(With(With(With(NewerBitmap(124, 24, 0, 0, 0, 1, 1), 56, ProfileEmbedded), 112, 128),
+                    116, 21),
+               124 + 4 + 20)},
+        {"a profile whose offset and size 32 bits wrap to 16",
+         Sized(With(With(With(NewerBitmap(124, 24, 0, 0, 0, 1, 1), 56, ProfileEmbedded), 112,
+                         0xFFFFFFF0u),
+                    116, 0x20),
+               4096)},
+        {"a linked profile's name past the block",
+         Sized(With(With(With(NewerBitmap(124, 24, 0, 0, 0, 1, 1), 56, ProfileLinked), 112, 4090),
+                    116, 7),
+               4096)},
+    };
+    EXPECT_FALSE(DibFitsInBlock(nullptr, 4096));
+    EXPECT_EQ(DibPixelData(nullptr, 4096), nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(DibFitsInBlock(c.block.data(), c.block.size()));
+        EXPECT_EQ(DibPixelData(c.block.data(), c.block.size()), nullptr);
     }
 }
 
