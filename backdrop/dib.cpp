@@ -1,4 +1,5 @@
-// Measures a packed bitmap in memory and lays out the palette made from it.
+// Measures a packed bitmap in memory, checks that it lies within its block, and lays out the
+// palette made from it.
 #include "backdrop.h"
 
 namespace {
@@ -18,13 +19,12 @@ constexpr size_t InfoWidthOffset = 4;
 constexpr size_t InfoHeightOffset = 8;
 constexpr size_t InfoBitCountOffset = 14;
 constexpr size_t InfoCompressionOffset = 16;
+constexpr size_t InfoImageSizeOffset = 20;
 constexpr size_t InfoColorsUsedOffset = 32;
 
 constexpr size_t TripleSize = 3;       // blue, green, red
 constexpr size_t QuadSize = 4;         // blue, green, red, reserved
 constexpr size_t PaletteEntrySize = 4; // red, green, blue, flags
-
-constexpr size_t InfoImageSizeOffset = 20;
 
 // Compressions the painter can place: none, the two run-length forms (their pixels are the
 // image size's bytes), and colour masks, which follow a 40-byte header of a 16- or 32-bit
