@@ -147,7 +147,8 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         SCOPED_TRACE(beside ? "a companion beside the program" : "none beside the program");
         Layout layout = MakeLayout(false);
         const std::wstring app = FromAnsi(layout.app);
-        const std::wstring launch = FromAnsi(layout.root + "\\launch");
+        const std::string launchFolder = layout.root + "\\launch";
+        const std::wstring launch = FromAnsi(launchFolder);
         const std::wstring onPath = FromAnsi(layout.root + "\\on-path");
         CreateDirectoryW(launch.c_str(), nullptr);
         CreateDirectoryW(onPath.c_str(), nullptr);
@@ -172,7 +173,7 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         SetEnvironmentVariableW(L"PATH", (onPath + L";" + path).c_str());
         const BOOL created =
             CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE,
-                           CREATE_SUSPENDED, nullptr, Narrow(launch).c_str(), &startup, &process);
+                           CREATE_SUSPENDED, nullptr, launchFolder.c_str(), &startup, &process);
         SetEnvironmentVariableW(L"PATH", path.c_str());
         ASSERT_TRUE(created) << "error " << GetLastError();
         const BOOL assigned = AssignProcessToJobObject(job, process.hProcess);
@@ -207,7 +208,7 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         EXPECT_EQ(pathLog.starts.size(), 0u) << "the brenvik.exe on PATH was started";
         if (beside && besideLog.starts.size() == 1) {
             EXPECT_EQ(besideLog.starts[0].commandLine, "brenvik.exe");
-            EXPECT_EQ(besideLog.starts[0].folder, layout.app);
+            EXPECT_EQ(besideLog.starts[0].folder, Narrow(app));
         }
     }
 }
