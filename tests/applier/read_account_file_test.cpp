@@ -176,6 +176,8 @@ TEST(RunAcctapply, AFolderThatCannotBeEnteredGetsNoProfileEntry) {
         EXPECT_EQ(StoredUserName(), way.way);
         EXPECT_FALSE(Exists(folders.app + "\\ondrel.cms"));
         EXPECT_FALSE(Exists(folders.isp + "\\ondrel.cmp"));
+        DeleteFileA((folders.app + "\\ondrel.cms").c_str()); // each way on its own
+        DeleteFileA((folders.isp + "\\ondrel.cmp").c_str());
     }
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
