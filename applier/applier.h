@@ -73,10 +73,10 @@ enum FileNameWay {
 // from the wide command line (nullptr when that gave none).
 FileNameWay ChooseFileNameWay(const wchar_t *ansiWidened, const wchar_t *wideName);
 
-// The companion: its path formed by EnterProgramFolder, started by StartCompanion.
-// The companion program beside acctapply's own file, by its full path: ansi where the
-// program's folder was taken from the ANSI path, wide where it was taken from the wide one,
-// the other empty. Both empty when no such path is known: then nothing is started.
+// The companion program beside acctapply's own file, by its full path, as EnterProgramFolder
+// forms it for StartCompanion: ansi where the program's folder was taken from the ANSI path,
+// wide where it was taken from the wide one, the other empty. Both empty when no such path is
+// known: then nothing is started.
 struct CompanionPath {
     char ansi[TextBufferSize];
     wchar_t wide[WidePathBufferSize];
