@@ -540,7 +540,7 @@ TEST_F(AcctapplyRun, DriveRootCaseLeavesFilesThatAreThereAlone) {
 
         const std::string whyNot = CopyIntoRoot(layout, "C:");
         EXPECT_NE(whyNot.find(theirs), std::string::npos) << whyNot;
-        EXPECT_EQ(ReadFileBytes(theirs), "someone else's");
+        EXPECT_TRUE(ReadFileBytes(theirs) == "someone else's") << theirs << " was changed";
         for (const char *other : RootFiles) {
             const std::string path = std::string("C:\\") + other;
             if (other != name) {
