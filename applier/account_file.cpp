@@ -18,14 +18,14 @@ char FoldAsciiCase(char c) {
 
 } // namespace
 
-int MatchKey(const char *piece, const char *key, const char **value) {
+int MatchKey(const char *piece, const char *key, size_t *valueOffset) {
     size_t i = 0;
     for (; key[i] != '\0'; ++i) {
         // A piece shorter than the key ends in its NUL, which matches no key character.
         if (FoldAsciiCase(piece[i]) != FoldAsciiCase(key[i]))
             return 0;
     }
-    *value = piece + i;
+    *valueOffset = i;
     return 1;
 }
 
@@ -35,7 +35,7 @@ void StripLineFeeds(char *piece) {
         piece[--length] = '\0';
 }
 
-int ReadAccountStream(FILE *file, PieceHandler handle, bool withProfile) {
+int ReadAccountStream(FILE *file, PieceHandler handle, const ApplySettings &settings) {
     char piece[TextBufferSize];
     while (!feof(file)) {
         if (fgets(piece, sizeof piece, file) == nullptr) {
@@ -43,20 +43,20 @@ int ReadAccountStream(FILE *file, PieceHandler handle, bool withProfile) {
                 return 0; // a stream that can neither be read nor is at its end: stop here
             continue;
         }
-        handle(piece, withProfile);
+        handle(piece, settings);
     }
     return 1;
 }
 
-void ApplyAccountLine(char *piece, bool withProfile) {
-    const char *value = nullptr;
-    if (!MatchKey(piece, UserNameKey, &value))
+void ApplyAccountLine(char *piece, const ApplySettings &settings) {
+    size_t valueOffset = 0;
+    if (!MatchKey(piece, UserNameKey, &valueOffset))
         return;
     // No key holds an LF, so the line end cannot change whether the key matches: it is
     // stripped from the user name alone, and other lines are never measured.
-    char *userName = piece + (value - piece); // the value, in the piece that may be changed
+    char *userName = piece + valueOffset;
     StripLineFeeds(userName);
-    ApplyUserName(userName);
-    if (withProfile)
+    ApplyUserName(userName, settings.companion);
+    if (settings.withProfile)
         WriteDialUpProfile(userName);
 }

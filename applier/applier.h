@@ -24,8 +24,13 @@ struct ProgramPath {
     char extension[TextBufferSize]; // from the last "." of the file name on
 };
 void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadByte);
-// The folder that holds the program: drive and directory, less one trailing backslash.
+// The folder that holds the program: drive and directory, less one trailing backslash. A
+// drive's root keeps it ("C:\"): the bare drive "C:" would name the drive's current folder.
 void FormWorkingFolder(ProgramPath *parts, char *folder);
+// The companion's full path beside the program file: drive, directory and the companion's
+// file name. False, with path untouched, when the directory is empty (no folder to find it in)
+// or the path would exceed 255 characters. Before FormWorkingFolder, which cuts the directory.
+bool FormCompanionPath(const ProgramPath &parts, char *path);
 
 // from program_folder.cpp
 enum FolderWay {
@@ -47,6 +52,10 @@ FolderWay ChooseFolderWay(size_t ansiLength, const wchar_t *ansiWidened, const w
 // and FormWorkingFolder apply to an ANSI one. False when it would not fit into folderSize
 // characters.
 bool FormWideWorkingFolder(const wchar_t *path, wchar_t *folder, size_t folderSize);
+// The companion's full path beside the program file, from the program's wide path, as
+// FormCompanionPath forms it from an ANSI one. False, with path untouched, when the path has
+// no separator or the companion's path would not fit into pathSize characters.
+bool FormWideCompanionPath(const wchar_t *programPath, wchar_t *path, size_t pathSize);
 
 // from command_line.cpp
 // The account file's name in the command-line tail: the whole tail, or, when the tail begins
@@ -64,27 +73,44 @@ enum FileNameWay {
 // from the wide command line (nullptr when that gave none).
 FileNameWay ChooseFileNameWay(const wchar_t *ansiWidened, const wchar_t *wideName);
 
+// The companion program beside acctapply's own file, by its full path, as EnterProgramFolder
+// forms it for StartCompanion: ansi where the program's folder was taken from the ANSI path,
+// wide where it was taken from the wide one, the other empty. Both empty when no such path is
+// known: then nothing is started.
+struct CompanionPath {
+    char ansi[TextBufferSize];
+    wchar_t wide[WidePathBufferSize];
+};
+constexpr char CompanionFileName[] = "brenvik.exe";
+constexpr wchar_t WideCompanionFileName[] = L"brenvik.exe";
+
 // from account_file.cpp
-// 1 when piece starts with key, ignoring the case of A-Z; value is then what follows the key.
-int MatchKey(const char *piece, const char *key, const char **value);
+// 1 when piece starts with key, ignoring the case of A-Z; *valueOffset is then where the value
+// begins in the piece, behind the key.
+int MatchKey(const char *piece, const char *key, size_t *valueOffset);
 void StripLineFeeds(char *piece); // removes every LF at the end of the piece
-// What is done with each piece; withProfile is handed on as the reader was given it.
-typedef void (*PieceHandler)(char *piece, bool withProfile);
+// How the run applies a user name, handed by the reader to each piece's handler as it was given.
+struct ApplySettings {
+    // The dial-up profile is written. False when the program's folder could not be made
+    // current: the profile files' relative names would then name another folder's files.
+    bool withProfile;
+    CompanionPath companion; // the companion started for each user name
+};
+typedef void (*PieceHandler)(char *piece, const ApplySettings &settings);
 // Hands the stream to handle in pieces of at most 255 characters, each up to and including
 // its LF, until its end. 0 when a read fails first.
-int ReadAccountStream(FILE *file, PieceHandler handle, bool withProfile);
+int ReadAccountStream(FILE *file, PieceHandler handle, const ApplySettings &settings);
 // Acts on a "username=" piece and ignores all others: the user name is applied and, with
-// withProfile, entered into the dial-up profile. withProfile false: the program's folder could
-// not be made current, so the profile files' relative names would name another folder's files.
-void ApplyAccountLine(char *piece, bool withProfile);
+// settings.withProfile, entered into the dial-up profile.
+void ApplyAccountLine(char *piece, const ApplySettings &settings);
 
 // from account_file_open.cpp
 // Opens the file in text mode, shared, by wideName when it is given, else by ansiName, and
 // reads it with ReadAccountStream. 0 when the file cannot be opened.
 int ReadAccountPieces(const char *ansiName, const wchar_t *wideName, PieceHandler handle,
-                      bool withProfile);
+                      const ApplySettings &settings);
 // The same with ApplyAccountLine as the handler.
-int ReadAccountFile(const char *ansiName, const wchar_t *wideName, bool withProfile);
+int ReadAccountFile(const char *ansiName, const wchar_t *wideName, const ApplySettings &settings);
 
 // from run.cpp
 // What the platform reported at the program's start, as plain data.
@@ -96,9 +122,10 @@ struct StartFacts {
     const char *commandLine;                     // GetCommandLineA
     const wchar_t *wideCommandLine;              // GetCommandLineW; nullptr when it gave none
 };
-// Makes the folder that holds the program current. False when that folder is not known or
-// cannot be entered.
-bool EnterProgramFolder(const StartFacts &facts);
+// Makes the folder that holds the program current, through the ANSI or the wide calls as
+// ChooseFolderWay picks, and gives the companion's path beside the program in the same form.
+// False when that folder is not known or cannot be entered: no profile entry is then written.
+bool EnterProgramFolder(const StartFacts &facts, CompanionPath *companion);
 // The whole run: the program's folder entered, the start page set, the account file read and
 // applied, or "no file" said.
 void RunAcctapply(const StartFacts &facts);
@@ -108,13 +135,15 @@ void RunAcctapply(const StartFacts &facts);
 int FormMailAddress(const char *userName, char *address);
 
 // from user_name.cpp
-void ApplyUserName(const char *userName);      // registry identity, companion, confirmation
+// The registry identity, the companion's start and the confirmation.
+void ApplyUserName(const char *userName, const CompanionPath &companion);
 void WriteDialUpProfile(const char *userName); // the three dial-up profile entries
 
 // from companion.cpp
-// Starts "brenvik.exe" hidden, without arguments, and returns at once; a missing companion
-// goes unnoticed.
-void StartCompanion();
+// Starts the companion by its full path (CreateProcessW for a wide one, CreateProcessA for an
+// ANSI one), hidden, without arguments, and returns at once; a missing companion, or one whose
+// path is not known, goes unnoticed. It is never looked for elsewhere.
+void StartCompanion(const CompanionPath &companion);
 
 // from registry.cpp
 struct HKEY__;

@@ -49,14 +49,29 @@ void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadB
 
 void FormWorkingFolder(ProgramPath *parts, char *folder) {
     size_t directoryLength = strlen(parts->directory);
-    if (directoryLength > 0 && parts->directory[directoryLength - 1] == '\\')
+    size_t driveLength = strlen(parts->drive);
+    // A drive's root keeps its backslash: "C:" alone names the drive's current folder.
+    const bool driveRoot = driveLength > 0 && directoryLength == 1;
+    if (directoryLength > 0 && parts->directory[directoryLength - 1] == '\\' && !driveRoot)
         parts->directory[--directoryLength] = '\0';
 
-    size_t driveLength = strlen(parts->drive);
     CopyPiece(folder, parts->drive, driveLength);
     // Drive and directory come from one path of at most 255 characters, so they fit; the
     // copy is bounded all the same.
     size_t room = TextMaxLength - driveLength;
     CopyPiece(folder + driveLength, parts->directory,
               directoryLength < room ? directoryLength : room);
+}
+
+bool FormCompanionPath(const ProgramPath &parts, char *path) {
+    const size_t driveLength = strlen(parts.drive);
+    const size_t directoryLength = strlen(parts.directory);
+    const size_t nameLength = sizeof CompanionFileName - 1;
+    // The directory ends with the path's last separator, so the name goes right behind it.
+    if (directoryLength == 0 || driveLength + directoryLength + nameLength > TextMaxLength)
+        return false;
+    memcpy(path, parts.drive, driveLength);
+    memcpy(path + driveLength, parts.directory, directoryLength);
+    memcpy(path + driveLength + directoryLength, CompanionFileName, nameLength + 1);
+    return true;
 }

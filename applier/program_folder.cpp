@@ -18,21 +18,51 @@ FolderWay ChooseFolderWay(size_t ansiLength, const wchar_t *ansiWidened, const w
     return FolderByWidePath;
 }
 
-bool FormWideWorkingFolder(const wchar_t *path, wchar_t *folder, size_t folderSize) {
-    // As SplitProgramPath and FormWorkingFolder take an ANSI path apart: the drive ("C:"),
-    // then everything up to and including the last "\" or "/", less one trailing "\".
-    const size_t driveLength = (path[0] != L'\0' && path[1] == L':') ? 2 : 0;
+namespace {
+
+// Where the folder part of a wide path ends: behind its last "\" or "/", or behind its drive
+// ("C:") when it has none.
+size_t WideFolderEnd(const wchar_t *path, size_t driveLength) {
     size_t end = driveLength;
     for (size_t i = driveLength; path[i] != L'\0'; ++i) {
         if (path[i] == L'\\' || path[i] == L'/')
             end = i + 1;
     }
-    if (end > driveLength && path[end - 1] == L'\\')
+    return end;
+}
+
+size_t WideDriveLength(const wchar_t *path) {
+    return (path[0] != L'\0' && path[1] == L':') ? 2 : 0;
+}
+
+} // namespace
+
+bool FormWideWorkingFolder(const wchar_t *path, wchar_t *folder, size_t folderSize) {
+    // As SplitProgramPath and FormWorkingFolder take an ANSI path apart: the drive ("C:"),
+    // then everything up to and including the last "\" or "/", less one trailing "\" but
+    // for a drive's root's ("C:\").
+    const size_t driveLength = WideDriveLength(path);
+    size_t end = WideFolderEnd(path, driveLength);
+    const size_t rootEnd = driveLength > 0 ? driveLength + 1 : 0;
+    if (end > rootEnd && path[end - 1] == L'\\')
         --end;
     if (end >= folderSize)
         return false;
     for (size_t i = 0; i < end; ++i)
         folder[i] = path[i];
     folder[end] = L'\0';
+    return true;
+}
+
+bool FormWideCompanionPath(const wchar_t *programPath, wchar_t *path, size_t pathSize) {
+    const size_t driveLength = WideDriveLength(programPath);
+    const size_t end = WideFolderEnd(programPath, driveLength);
+    const size_t nameLength = sizeof WideCompanionFileName / sizeof(wchar_t) - 1;
+    if (end == driveLength || end + nameLength >= pathSize)
+        return false; // no folder to find it in, or no room for its name
+    for (size_t i = 0; i < end; ++i)
+        path[i] = programPath[i];
+    for (size_t i = 0; i <= nameLength; ++i)
+        path[end + i] = WideCompanionFileName[i];
     return true;
 }

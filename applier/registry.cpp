@@ -15,7 +15,8 @@ int SetRegistryString(HKEY root, const char *keyPath, const char *valueName, con
 
     HKEY key;
     char noClass[] = "";
-    if (RegCreateKeyExA(root, keyPath, 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+    // Setting a value is all the key is opened for.
+    if (RegCreateKeyExA(root, keyPath, 0, noClass, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                         &key, nullptr) != ERROR_SUCCESS)
         return 0;
     LONG stored = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),

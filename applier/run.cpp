@@ -29,11 +29,14 @@ const wchar_t *WideNameToOpen(const char *ansiName, const wchar_t *wideName) {
 } // namespace
 
 // When the ANSI path is an exact spelling of the program's path, or the only path to be had,
-// its folder is the one that SplitProgramPath finds, and the result is not looked at. A folder
-// that the code page cannot spell (C:\Users\<a Polish name>\...) comes back misspelt, as "?" or
-// a look-alike letter, and making that current would fail or, worse, enter a look-alike
-// folder: it is entered through the wide-character calls instead.
-bool EnterProgramFolder(const StartFacts &facts) {
+// its folder is the one that SplitProgramPath finds. A folder that the code page cannot spell
+// (C:\Users\<a Polish name>\...) comes back misspelt, as "?" or a look-alike letter, and
+// making that current would fail or, worse, enter a look-alike folder: it is entered through
+// the wide-character calls instead. The companion's path is formed the same way, so that it
+// names the file beside the program and no look-alike.
+bool EnterProgramFolder(const StartFacts &facts, CompanionPath *companion) {
+    companion->ansi[0] = '\0';
+    companion->wide[0] = L'\0';
     // Each byte gives at most one wide character; an invalid sequence gives none at all.
     wchar_t widened[TextBufferSize];
     bool converted = WidenAnsi(facts.programPath, widened, TextBufferSize);
@@ -44,12 +47,13 @@ bool EnterProgramFolder(const StartFacts &facts) {
         ProgramPath parts;
         char workingFolder[TextBufferSize];
         SplitProgramPath(facts.programPath, &parts, IsAnsiLeadByte);
+        FormCompanionPath(parts, companion->ansi); // before the folder cuts the directory
         FormWorkingFolder(&parts, workingFolder);
-        SetCurrentDirectoryA(workingFolder);
-        return true;
+        return SetCurrentDirectoryA(workingFolder) != FALSE;
     }
     case FolderByWidePath: {
         wchar_t workingFolder[WidePathBufferSize];
+        FormWideCompanionPath(facts.wideProgramPath, companion->wide, WidePathBufferSize);
         return FormWideWorkingFolder(facts.wideProgramPath, workingFolder, WidePathBufferSize) &&
                SetCurrentDirectoryW(workingFolder) != FALSE;
     }
@@ -60,7 +64,8 @@ bool EnterProgramFolder(const StartFacts &facts) {
 
 void RunAcctapply(const StartFacts &facts) {
     // The profile files are named relative to the program's own folder.
-    bool inProgramFolder = EnterProgramFolder(facts);
+    ApplySettings settings;
+    settings.withProfile = EnterProgramFolder(facts, &settings.companion);
 
     SetRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main",
                       "Start Page", ProviderStartPage);
@@ -73,6 +78,6 @@ void RunAcctapply(const StartFacts &facts) {
     const wchar_t *wideName =
         AccountFileName(CommandLineTail(facts.wideCommandLine), wideQuotedName);
     if (fileName == nullptr ||
-        !ReadAccountFile(fileName, WideNameToOpen(fileName, wideName), inProgramFolder))
+        !ReadAccountFile(fileName, WideNameToOpen(fileName, wideName), settings))
         ShowMessage("no file", "error");
 }

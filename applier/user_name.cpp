@@ -16,7 +16,7 @@ const char ProfileSection[] = "Connection Manager";
 
 } // namespace
 
-void ApplyUserName(const char *userName) {
+void ApplyUserName(const char *userName, const CompanionPath &companion) {
     char address[TextBufferSize];
     int haveAddress = FormMailAddress(userName, address);
 
@@ -30,7 +30,7 @@ void ApplyUserName(const char *userName) {
     if (haveAddress)
         SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Email Address", address);
 
-    StartCompanion();
+    StartCompanion(companion);
     ShowMessage(ConfirmationText, ConfirmationCaption);
 }
 

@@ -20,7 +20,7 @@ struct ReadState {
 };
 ReadState state;
 
-void CheckAndApply(char *piece, bool withProfile) {
+void CheckAndApply(char *piece, const ApplySettings &settings) {
     FUZZ_CHECK(TerminatedWithin(piece, TextBufferSize));
     const size_t length = strlen(piece);
     FUZZ_CHECK(state.holdsNul || !state.lastWasShort); // only the last piece may stop short
@@ -32,14 +32,15 @@ void CheckAndApply(char *piece, bool withProfile) {
     // behind the piece's NUL leaves the block.
     char *own = static_cast<char *>(malloc(length + 1));
     memcpy(own, piece, length + 1);
-    const char *value = nullptr;
-    const bool isUserName = MatchKey(piece, "username=", &value) == 1;
+    size_t valueOffset = 0;
+    const bool isUserName = MatchKey(piece, "username=", &valueOffset) == 1;
+    const char *value = piece + valueOffset;
     const int applied = userNameCalls.applied;
     const int profiles = userNameCalls.profiles;
-    ApplyAccountLine(own, withProfile);
+    ApplyAccountLine(own, settings);
     if (isUserName) {
         FUZZ_CHECK(userNameCalls.applied == applied + 1);
-        FUZZ_CHECK(userNameCalls.profiles == profiles + (withProfile ? 1 : 0));
+        FUZZ_CHECK(userNameCalls.profiles == profiles + (settings.withProfile ? 1 : 0));
         size_t valueLength = strlen(value);
         while (valueLength > 0 && value[valueLength - 1] == '\n')
             --valueLength;
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     userNameCalls.applied = 0;
     userNameCalls.profiles = 0;
     // The first byte decides whether the profile is written, so that both ways are fuzzed.
-    FUZZ_CHECK(ReadAccountStream(stream, CheckAndApply, (data[0] & 1) != 0) == 1);
+    const ApplySettings settings = {(data[0] & 1) != 0, {"", L""}};
+    FUZZ_CHECK(ReadAccountStream(stream, CheckAndApply, settings) == 1);
     fclose(stream);
 
     if (!holdsNul) {

@@ -60,7 +60,8 @@ inline size_t ExpectedWorkingFolder(const char *drive, const char *directory, ch
                                     size_t size) {
     snprintf(out, size, "%s%s", drive, directory);
     size_t length = strlen(out);
-    if (length > strlen(drive) && out[length - 1] == '\\')
+    const size_t rootLength = drive[0] != '\0' ? strlen(drive) + 1 : 0;
+    if (length > rootLength && out[length - 1] == '\\')
         out[--length] = '\0';
     return length;
 }

@@ -21,11 +21,11 @@ void CheckMatch(const char *piece, const char *key) {
     for (size_t i = 0; begins && i < keyLength; ++i)
         begins = Fold(piece[i]) == Fold(key[i]);
 
-    const char *value = nullptr;
-    const int matched = MatchKey(piece, key, &value);
+    size_t valueOffset = 0;
+    const int matched = MatchKey(piece, key, &valueOffset);
     FUZZ_CHECK(matched == (begins ? 1 : 0));
     if (matched)
-        FUZZ_CHECK(value == piece + keyLength);
+        FUZZ_CHECK(valueOffset == keyLength);
 }
 
 } // namespace

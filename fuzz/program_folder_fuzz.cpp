@@ -2,9 +2,9 @@
 // for a whole ANSI path that is the same text as a whole wide path, or when there is no whole
 // wide path; the program's folder is unknown only when neither is whole; the wide folder is
 // terminated within its buffer, is the path's own beginning (drive, then up to the last separator,
-// less one trailing backslash) and is refused, never cut, when it does not fit. Input: one byte
-// that picks the lengths reported as cut or whole, then two paths of 16-bit characters
-// (little-endian), split at the first 0x0000.
+// less one trailing backslash but for a drive's root's) and is refused, never cut, when it does
+// not fit. Input: one byte that picks the lengths reported as cut or whole, then two paths of
+// 16-bit characters (little-endian), split at the first 0x0000.
 #include "applier.h"
 
 #include "fuzz_support.h"
@@ -61,8 +61,8 @@ void CheckWideFolder(const wchar_t *path, size_t length, size_t folderSize) {
     for (size_t i = drive; i < length; ++i)
         if (IsSeparator(path[i]))
             end = i + 1;
-    if (end > drive && path[end - 1] == L'\\')
-        --end;
+    if (end > (drive > 0 ? drive + 1 : 0) && path[end - 1] == L'\\')
+        --end; // but not a drive's root's: "C:\"
 
     if (FormWideWorkingFolder(path, folder, folderSize)) {
         FUZZ_CHECK(end < folderSize);

@@ -7,7 +7,7 @@
 
 UserNameCalls userNameCalls;
 
-void ApplyUserName(const char *userName) {
+void ApplyUserName(const char *userName, const CompanionPath &) {
     FUZZ_CHECK(TerminatedWithin(userName, MaxUserNameLength + 1));
     const size_t length = strlen(userName);
     FUZZ_CHECK(length == 0 || userName[length - 1] != '\n');

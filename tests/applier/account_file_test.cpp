@@ -38,13 +38,14 @@ const KeyCase KeyCases[] = {
 TEST(MatchKey, ComparesTheKeyIgnoringAsciiCaseOnly) {
     for (const KeyCase &c : KeyCases) {
         SCOPED_TRACE(std::string(c.piece) + " / " + c.key);
-        const char *value = nullptr;
-        int matched = MatchKey(c.piece, c.key, &value);
+        size_t valueOffset = 0;
+        int matched = MatchKey(c.piece, c.key, &valueOffset);
         if (c.value == nullptr) {
             EXPECT_EQ(matched, 0);
         } else {
             ASSERT_EQ(matched, 1);
-            EXPECT_STREQ(value, c.value);
+            EXPECT_EQ(valueOffset, strlen(c.key)); // the value begins right behind the key
+            EXPECT_STREQ(c.piece + valueOffset, c.value);
         }
     }
 }
@@ -64,9 +65,13 @@ TEST(StripLineFeeds, RemovesOnlyTrailingLineFeeds) {
     }
 }
 
+// What the reader is handed to pass on: the profile written, no companion.
+const ApplySettings WithProfile = {true, {"", L""}};
+const ApplySettings WithoutProfile = {false, {"", L""}};
+
 // Pieces seen by the handler of the current ReadAccountPieces call.
 std::vector<std::string> pieces;
-void CollectPiece(char *piece, bool) {
+void CollectPiece(char *piece, const ApplySettings &) {
     pieces.push_back(piece);
 }
 
@@ -83,7 +88,7 @@ std::vector<std::string> ReadPiecesOf(const std::string &content) {
     fwrite(content.data(), 1, content.size(), file);
     fclose(file);
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, true), 1);
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, WithProfile), 1);
     DeleteFileA(name.c_str());
     return pieces;
 }
@@ -136,11 +141,14 @@ TEST(ReadAccountPieces, CutsLongLinesInto255CharacterPieces) {
 
 TEST(ReadAccountPieces, FileThatCannotBeOpened) {
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces("C:\\no such folder\\account.txt", nullptr, CollectPiece, true), 0);
+    EXPECT_EQ(
+        ReadAccountPieces("C:\\no such folder\\account.txt", nullptr, CollectPiece, WithProfile),
+        0);
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    EXPECT_EQ(ReadAccountPieces(folder, nullptr, CollectPiece, true), 0); // a folder is not a file
-    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", nullptr, CollectPiece, true), 0);
+    EXPECT_EQ(ReadAccountPieces(folder, nullptr, CollectPiece, WithProfile),
+              0); // a folder is not a file
+    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", nullptr, CollectPiece, WithProfile), 0);
     EXPECT_TRUE(pieces.empty());
 }
 
@@ -152,16 +160,16 @@ TEST(ReadAccountPieces, SharesTheFileWithWriters) {
     DWORD written = 0;
     WriteFile(writer, "username=open\n", 14, &written, nullptr);
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, true), 1);
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, WithProfile), 1);
     CloseHandle(writer);
     DeleteFileA(name.c_str());
     EXPECT_EQ(pieces, Pieces{"username=open\n"});
 }
 
-// Each handler call gets the flag that the reader was given.
-std::vector<bool> flags;
-void CollectFlag(char *, bool withProfile) {
-    flags.push_back(withProfile);
+// Each handler call gets the settings that the reader was given.
+std::vector<const ApplySettings *> settingsSeen;
+void CollectSettings(char *, const ApplySettings &settings) {
+    settingsSeen.push_back(&settings);
 }
 
 // A wide name is opened as the ANSI one is, in text mode and shared, and it alone: where it
@@ -181,16 +189,16 @@ TEST(ReadAccountPieces, ByTheWideNameWhenOneIsGiven) {
     fclose(own);
 
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, true), 1);
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, WithProfile), 1);
     EXPECT_EQ(pieces, (Pieces{"a=1\n", "username=\xC5\x81ukasz\n", "last"}));
 
-    flags.clear();
-    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectFlag, false), 1);
-    EXPECT_EQ(flags, std::vector<bool>(3, false));
+    settingsSeen.clear();
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectSettings, WithoutProfile), 1);
+    EXPECT_EQ(settingsSeen, std::vector<const ApplySettings *>(3, &WithoutProfile));
 
     DeleteFileW(wide.c_str());
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, true), 0);
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, WithProfile), 0);
     EXPECT_TRUE(pieces.empty());
     DeleteFileA(ansi.c_str());
 }
@@ -203,7 +211,7 @@ namespace {
 // breaks the connection, so that the next read fails without the stream being at its end.
 const char PipeName[] = "\\\\.\\pipe\\acctapply-read-error";
 HANDLE pieceSeen;
-void CollectPieceAndSignal(char *piece, bool) {
+void CollectPieceAndSignal(char *piece, const ApplySettings &) {
     pieces.push_back(piece);
     SetEvent(pieceSeen);
 }
@@ -226,7 +234,7 @@ TEST(ReadAccountPieces, StopsAtAReadError) {
     HANDLE server = CreateThread(nullptr, 0, ServeOneLineThenDisconnect, pipe, 0, nullptr);
 
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(PipeName, nullptr, CollectPieceAndSignal, true), 1);
+    EXPECT_EQ(ReadAccountPieces(PipeName, nullptr, CollectPieceAndSignal, WithProfile), 1);
     EXPECT_EQ(pieces, Pieces{"username=first\n"});
 
     WaitForSingleObject(server, 10000);

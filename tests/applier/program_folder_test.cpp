@@ -65,11 +65,13 @@ TEST(ChooseFolderWay, AnsiForAnExactSpellingOrWithoutAWidePath) {
     }
 }
 
-// For paths that both ways can read, the wide folder is the ANSI one, character for character.
+// For paths that both ways can read, the wide folder is the ANSI one, character for character,
+// and so is the companion's path beside the program, or neither way forms one.
 TEST(FormWideWorkingFolder, SameFolderAsTheAnsiWay) {
     const char *paths[] = {
         "C:\\isp\\app\\acctapply.exe",
-        "C:\\acctapply.exe",        // the bare drive
+        "C:\\acctapply.exe",        // the drive's root, "C:\"
+        "D:/acctapply.exe",         // the same with "/"
         "C:/isp/app/acctapply.exe", // a trailing "/" stays
         "D:\\isp/app\\acctapply.exe",
         "C:\\my.isp\\app\\acct.apply.exe",
@@ -85,11 +87,17 @@ TEST(FormWideWorkingFolder, SameFolderAsTheAnsiWay) {
         ProgramPath parts;
         char ansiFolder[TextBufferSize];
         SplitProgramPath(path, &parts, NoLeadBytes);
+        char ansiCompanion[TextBufferSize] = "";
+        const bool ansiFormed = FormCompanionPath(parts, ansiCompanion);
         FormWorkingFolder(&parts, ansiFolder);
 
         wchar_t folder[WidePathBufferSize];
         ASSERT_TRUE(FormWideWorkingFolder(Widen(path).c_str(), folder, WidePathBufferSize));
         EXPECT_EQ(std::wstring(folder), Widen(ansiFolder));
+        wchar_t companion[WidePathBufferSize] = L"";
+        EXPECT_EQ(FormWideCompanionPath(Widen(path).c_str(), companion, WidePathBufferSize),
+                  ansiFormed);
+        EXPECT_EQ(std::wstring(companion), Widen(ansiCompanion));
     }
 }
 
@@ -100,6 +108,9 @@ TEST(FormWideWorkingFolder, FolderOfAnyCharacters) {
     // The trail byte 0x5C of U+8868 is no concern of wide characters.
     ASSERT_TRUE(FormWideWorkingFolder(Japanese.c_str(), folder, WidePathBufferSize));
     EXPECT_EQ(std::wstring(folder), L"C:\\\u8868\\app");
+    wchar_t companion[WidePathBufferSize];
+    ASSERT_TRUE(FormWideCompanionPath(Polish.c_str(), companion, WidePathBufferSize));
+    EXPECT_EQ(std::wstring(companion), L"C:\\Users\\\u0141ukasz\\isp\\app\\brenvik.exe");
 }
 
 TEST(FormWideWorkingFolder, RefusesAFolderThatDoesNotFit) {
@@ -112,6 +123,16 @@ TEST(FormWideWorkingFolder, RefusesAFolderThatDoesNotFit) {
     wcscpy(folder, L"untouched");
     EXPECT_FALSE(FormWideWorkingFolder(path.c_str(), folder, 10));
     EXPECT_EQ(std::wstring(folder), L"untouched");
+
+    // The companion's path, "C:\isp\app\brenvik.exe", is 22 characters.
+    wchar_t companion[24];
+    companion[23] = L'#';
+    ASSERT_TRUE(FormWideCompanionPath(path.c_str(), companion, 23));
+    EXPECT_EQ(std::wstring(companion), L"C:\\isp\\app\\brenvik.exe");
+    EXPECT_EQ(companion[23], L'#');
+    wcscpy(companion, L"untouched");
+    EXPECT_FALSE(FormWideCompanionPath(path.c_str(), companion, 22));
+    EXPECT_EQ(std::wstring(companion), L"untouched");
 }
 
 } // namespace

@@ -63,13 +63,15 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
-    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, false), 1);
+    const ApplySettings noCompanion = {false, {"", L""}};
+    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, noCompanion), 1);
     EXPECT_EQ(watch.boxes, 2);
     EXPECT_EQ(StoredUserName(), "second");
     EXPECT_FALSE(Exists(app + "\\ondrel.cms"));
     EXPECT_FALSE(Exists(isp + "\\ondrel.cmp"));
 
-    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, true), 1);
+    const ApplySettings withProfile = {true, {"", L""}};
+    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, withProfile), 1);
     EXPECT_EQ(watch.boxes, 4);
     EXPECT_NE(ReadFileBytes(app + "\\ondrel.cms").find("1=iexplore.exe"), std::string::npos);
     EXPECT_NE(ReadFileBytes(isp + "\\ondrel.cmp").find("UserName=second"), std::string::npos);
@@ -124,6 +126,59 @@ TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
     EXPECT_EQ(watch.boxes, 2);
     EXPECT_EQ(watch.lastText, L"no file");
 
+    watch.stop = 1;
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+    SetCurrentDirectoryA(saved);
+    RemoveLayout(folders);
+}
+
+// What a system reports whose ANSI call failed and whose wide call gave the program's path.
+StartFacts FactsOfTheWidePath(const std::string &program, const std::string &commandLine) {
+    StartFacts facts = FactsWithoutWideCalls("", commandLine);
+    facts.programPathLength = 0;
+    lstrcpynW(facts.wideProgramPath, FromAnsi(program).c_str(), WidePathBufferSize);
+    facts.wideProgramPathLength = lstrlenW(facts.wideProgramPath);
+    return facts;
+}
+
+// A program folder that cannot be entered, here one that is no longer there, the ANSI way as
+// the wide way: the registry values are written and the box is shown, but no
+// profile entry, neither in the folder the run was started from nor in the one above it.
+TEST(RunAcctapply, AFolderThatCannotBeEnteredGetsNoProfileEntry) {
+    const Layout folders = MakeLayout(false);
+    const std::string gone = folders.root + "\\removed\\app\\acctapply.exe";
+    const std::string account = folders.root + "\\account.txt";
+    const std::string commandLine = "\"" + gone + "\" " + account;
+    const struct {
+        const char *way;
+        StartFacts facts;
+    } ways[] = {
+        {"the ANSI way", FactsWithoutWideCalls(gone, commandLine)},
+        {"the wide way", FactsOfTheWidePath(gone, commandLine)},
+    };
+
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    Watch watch = {0, 0, {}};
+    HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        WriteFileBytes(account, std::string("username=") + way.way + "\n");
+        ASSERT_TRUE(SetCurrentDirectoryA(folders.app.c_str())); // started from here
+        const LONG boxes = watch.boxes;
+        RunAcctapply(way.facts);
+        char current[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, current);
+        EXPECT_EQ(std::string(current), folders.app);
+        EXPECT_EQ(watch.boxes, boxes + 1);
+        EXPECT_EQ(StoredUserName(), way.way);
+        EXPECT_FALSE(Exists(folders.app + "\\ondrel.cms"));
+        EXPECT_FALSE(Exists(folders.isp + "\\ondrel.cmp"));
+        DeleteFileA((folders.app + "\\ondrel.cms").c_str()); // each way on its own
+        DeleteFileA((folders.isp + "\\ondrel.cmp").c_str());
+    }
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);

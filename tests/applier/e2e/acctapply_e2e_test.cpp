@@ -4,6 +4,7 @@
 
 #include "applier.h"
 #include "applier_run.h"
+#include "code_page.h"
 
 namespace {
 
@@ -375,62 +376,131 @@ TEST_F(AcctapplyWithoutCompanion, StillConfirmsAndWritesTheProfile) {
     ExpectOthersKept();
 }
 
-// A drive letter that names folder for this user's programs, as `subst` makes one; "" when
-// no letter is free or the platform refuses.
-std::string DriveFor(const std::string &folder) {
+// Where the kit's runner asks for it (ISP_TOOLS_KIT_UNDO_FILE names a file whose lines it
+// undoes when it restores), a drive letter is recorded, and on disk, before it is defined: a
+// run killed before it removes the letter leaves it to the runner, not to the next logoff.
+// Without the variable the tests run only in the project's throwaway Wine prefix.
+bool RecordLetterForUndo(const std::wstring &drive, const std::wstring &target) {
+    wchar_t undoFile[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"ISP_TOOLS_KIT_UNDO_FILE", undoFile, MAX_PATH);
+    if (length == 0)
+        return true;
+    if (length >= MAX_PATH)
+        return false;
+    const std::string line = "dosdevice\t" + Narrow(drive) + "\t" + Narrow(target) + "\n";
+    HANDLE file = CreateFileW(undoFile, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool recorded =
+        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+        written == line.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    return recorded;
+}
+
+// A drive letter of the test's own that names folder for this user's programs, as `subst`
+// makes one; "" when no letter is free, it cannot be recorded or the platform refuses.
+// *target: what it was defined with, as QueryDosDeviceW gives it back (the NT form of folder).
+std::string DefineDriveFor(const std::string &folder, std::wstring *target) {
+    *target = L"\\??\\" + FromAnsi(folder);
     const DWORD used = GetLogicalDrives();
-    for (char letter = 'Y'; letter >= 'D'; --letter) {
-        const char drive[] = {letter, ':', '\0'};
-        if (!(used & (1u << (letter - 'A'))) && DefineDosDeviceA(0, drive, folder.c_str()))
-            return drive;
+    for (wchar_t letter = L'Y'; letter >= L'D'; --letter) {
+        const wchar_t drive[] = {letter, L':', L'\0'};
+        wchar_t defined[MAX_PATH];
+        if ((used & (1u << (letter - L'A'))) || QueryDosDeviceW(drive, defined, MAX_PATH) != 0)
+            continue;
+        if (!RecordLetterForUndo(drive, *target))
+            return std::string();
+        if (DefineDosDeviceW(DDD_RAW_TARGET_PATH, drive, target->c_str()))
+            return std::string{static_cast<char>(letter), ':'};
+        return std::string();
     }
     return std::string();
 }
 
-void RemoveDrive(const std::string &drive, const std::string &folder) {
-    DefineDosDeviceA(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive.c_str(),
-                     folder.c_str());
+// True when the letter is gone afterwards.
+bool RemoveDrive(const std::string &drive, const std::wstring &target) {
+    const std::wstring letter = Widen(drive);
+    DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
+                     letter.c_str(), target.c_str());
+    wchar_t defined[MAX_PATH];
+    return QueryDosDeviceW(letter.c_str(), defined, MAX_PATH) == 0;
 }
 
-// The program and the companion copied into a drive's root.
-bool CopyIntoRoot(const Layout &layout, const std::string &drive) {
-    return CopyFileA(layout.program.c_str(), (drive + "\\acctapply.exe").c_str(), FALSE) &&
-           CopyFileA((layout.app + "\\brenvik.exe").c_str(), (drive + "\\brenvik.exe").c_str(),
-                     FALSE);
+// Every file that the case makes in a drive's root: the program, the companion and its log,
+// and the two profile files.
+const char *const RootFiles[] = {"acctapply.exe", "brenvik.exe", "brenvik.log", "ondrel.cms",
+                                 "ondrel.cmp"};
+
+void RemoveRootFiles(const std::string &drive) {
+    for (const char *name : RootFiles)
+        DeleteFileA((drive + "\\" + name).c_str());
 }
 
-// The program in a drive's root: its working folder is the bare drive, that is the drive's
-// current folder, so the profile files are found from the folder it was started in, on that
-// drive. The drive is the layout's root under a letter of its own (no administrator rights
-// needed), or C:\\ where the platform opens no files through such a letter (Wine).
-TEST_F(AcctapplyRun, ProgramInADriveRoot) {
-    std::string drive = DriveFor(layout.root);
-    std::string startFolder = drive + "\\isp\\app";
-    if (drive.empty() || !CopyIntoRoot(layout, drive)) {
-        if (!drive.empty())
-            RemoveDrive(drive, layout.root);
-        drive = "C:";
-        startFolder = layout.app;
-        if (!CopyIntoRoot(layout, drive)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_ACCESS_DENIED)
-                GTEST_SKIP() << "neither a drive letter of its own nor C:\\ takes the program";
-            FAIL() << "cannot copy the program into C:\\ (error " << error << ")";
-        }
+// The program and the companion copied into a drive's root where none of the case's files is
+// there yet, so that none but its own is ever changed or removed. "" when they are in place,
+// else why not, with nothing left behind.
+std::string CopyIntoRoot(const Layout &layout, const std::string &drive) {
+    for (const char *name : RootFiles) {
+        if (GetFileAttributesA((drive + "\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            return drive + "\\" + name + " is there already, and not the test's to change";
     }
+    const std::string program = drive + "\\acctapply.exe";
+    if (!CopyFileA(layout.program.c_str(), program.c_str(), TRUE))
+        return "cannot copy the program into " + drive + "\\ (error " +
+               std::to_string(GetLastError()) + ")";
+    if (!CopyFileA((layout.app + "\\brenvik.exe").c_str(), (drive + "\\brenvik.exe").c_str(),
+                   TRUE)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(program.c_str());
+        return "cannot copy the companion into " + drive + "\\ (error " + std::to_string(error) +
+               ")";
+    }
+    return std::string();
+}
+
+// The program in a drive's root, started from another folder of that drive: its folder is the
+// root itself, so the profile files are the root's (".\" and "..\" of a root are the root),
+// never those of the folder it was started from, which the bare drive would name. The drive is
+// the layout's root under a letter of the test's own (no administrator rights needed), or, where
+// the platform opens no files through such a letter (Wine), the root of C: if the layout is on C:.
+TEST_F(AcctapplyRun, ProgramInADriveRoot) {
+    std::wstring target;
+    std::string drive = DefineDriveFor(layout.root, &target);
+    bool ownLetter = !drive.empty() && CopyIntoRoot(layout, drive).empty();
+    if (!drive.empty() && !ownLetter) {
+        EXPECT_TRUE(RemoveDrive(drive, target)) << drive << " is still defined";
+    }
+    std::string rootFolder = layout.root; // the folder that the drive's root is
+    if (!ownLetter) {
+        if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, layout.root.c_str(), 2, "C:", 2) !=
+            CSTR_EQUAL)
+            GTEST_SKIP() << "no drive letter of the test's own, and " << layout.root
+                         << " is not on C:";
+        drive = rootFolder = "C:";
+        const std::string whyNot = CopyIntoRoot(layout, drive);
+        if (!whyNot.empty())
+            GTEST_SKIP() << "no drive letter of the test's own, and " << whyNot;
+    }
+    // The same folders seen through the drive and as they are.
+    const std::string startOnDrive = drive + layout.root.substr(rootFolder.size()) + "\\start";
+    const std::string start = layout.root + "\\start";
+    CreateDirectoryA(start.c_str(), nullptr);
+    CreateDirectoryA((start + "\\here").c_str(), nullptr);
     Layout rooted = layout;
     rooted.program = drive + "\\acctapply.exe";
     rooted.companionLog = drive + "\\brenvik.log";
-    DeleteFileA(rooted.companionLog.c_str());
 
-    RunResult run = RunApplier(rooted, AccountFile("username=rooted\n"), startFolder);
-    const std::string log = ReadFileBytes(rooted.companionLog);
-    if (drive == "C:") {
-        DeleteFileA(rooted.program.c_str());
-        DeleteFileA("C:\\brenvik.exe");
-        DeleteFileA(rooted.companionLog.c_str());
+    RunResult run = RunApplier(rooted, AccountFile("username=rooted\n"), startOnDrive + "\\here");
+    const std::string log = ReadFileBytes(rootFolder + "\\brenvik.log");
+    const std::string serviceFile = ReadFileBytes(rootFolder + "\\ondrel.cms");
+    const std::string profileFile = ReadFileBytes(rootFolder + "\\ondrel.cmp");
+    if (ownLetter) {
+        EXPECT_TRUE(RemoveDrive(drive, target)) << drive << " is still defined";
     } else {
-        RemoveDrive(drive, layout.root); // the files lie in the layout
+        RemoveRootFiles(drive);
     }
 
     ASSERT_TRUE(run.ended);
@@ -439,8 +509,46 @@ TEST_F(AcctapplyRun, ProgramInADriveRoot) {
     EXPECT_EQ(run.boxes[0].text, Confirmation);
     EXPECT_EQ(log, "brenvik.exe|0|1\r\n");
     ExpectIdentity(TakeSnapshot(layout).identity, "rooted");
-    ExpectProfileWritten("rooted");
+    EXPECT_NE(serviceFile.find("\n1=iexplore.exe\r\n"), std::string::npos) << serviceFile;
+    EXPECT_NE(profileFile.find("\nUserName=rooted\r\n"), std::string::npos) << profileFile;
+    EXPECT_NE(profileFile.find("\nRememberPassword=\r\n"), std::string::npos) << profileFile;
+    for (const std::string &other : {start + "\\here\\ondrel.cms", start + "\\here\\ondrel.cmp",
+                                     start + "\\ondrel.cms", start + "\\ondrel.cmp"})
+        EXPECT_EQ(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES) << other;
+    EXPECT_EQ(ReadFileBytes(ServiceFile()), SeededServiceFile);
+    EXPECT_EQ(ReadFileBytes(ProfileFile()), SeededProfileFile);
     ExpectOthersKept();
+}
+
+// Whatever of the case's files stands in C:\ already, the case takes none of C:\ and changes
+// nothing there: each is made here as someone else's file would be, and is found as it was.
+TEST_F(AcctapplyRun, DriveRootCaseLeavesFilesThatAreThereAlone) {
+    for (const char *name : RootFiles) {
+        if (GetFileAttributesA((std::string("C:\\") + name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "C:\\" << name << " is there already";
+    }
+    for (const char *name : RootFiles) {
+        SCOPED_TRACE(name);
+        const std::string theirs = std::string("C:\\") + name;
+        HANDLE made =
+            CreateFileA(theirs.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (made == INVALID_HANDLE_VALUE)
+            GTEST_SKIP() << "C:\\ takes no file of this user's (error " << GetLastError() << ")";
+        DWORD written = 0;
+        WriteFile(made, "someone else's", 14, &written, nullptr);
+        CloseHandle(made);
+
+        const std::string whyNot = CopyIntoRoot(layout, "C:");
+        EXPECT_NE(whyNot.find(theirs), std::string::npos) << whyNot;
+        EXPECT_TRUE(ReadFileBytes(theirs) == "someone else's") << theirs << " was changed";
+        for (const char *other : RootFiles) {
+            const std::string path = std::string("C:\\") + other;
+            if (other != name) {
+                EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+            }
+        }
+        DeleteFileA(theirs.c_str());
+    }
 }
 
 } // namespace

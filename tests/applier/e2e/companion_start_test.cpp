@@ -124,4 +124,93 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     }
 }
 
+std::wstring EnvironmentVariable(const wchar_t *name) {
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(name, value, 32768);
+    return length > 0 && length < 32768 ? std::wstring(value, length) : std::wstring();
+}
+
+// The processes that ever ran in the job, and those running in it now.
+JOBOBJECT_BASIC_ACCOUNTING_INFORMATION JobCounts(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION counts = {};
+    QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &counts, sizeof counts,
+                              nullptr);
+    return counts;
+}
+
+// A brenvik.exe on PATH and one in the folder acctapply is started from: the platform would
+// find either by the bare name, but only the one beside the program is acctapply's, and where
+// there is none, none is started. acctapply runs in a job of its own, which every process it
+// starts joins too, so the job's count says what it started, without waiting for anything.
+TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "a companion beside the program" : "none beside the program");
+        Layout layout = MakeLayout(false);
+        const std::wstring app = FromAnsi(layout.app);
+        const std::string launchFolder = layout.root + "\\launch";
+        const std::wstring launch = FromAnsi(launchFolder);
+        const std::wstring onPath = FromAnsi(layout.root + "\\on-path");
+        CreateDirectoryW(launch.c_str(), nullptr);
+        CreateDirectoryW(onPath.c_str(), nullptr);
+        ASSERT_TRUE(PlaceWatchedCompanion(launch, 0));
+        ASSERT_TRUE(PlaceWatchedCompanion(onPath, 0));
+        if (beside) {
+            ASSERT_TRUE(PlaceWatchedCompanion(app, 0));
+        }
+        const std::string account = layout.root + "\\account.txt";
+        WriteFileBytes(account, "username=alone\r\n");
+
+        std::string commandLine = "\"" + layout.program + "\" " + account;
+        std::vector<char> writable(commandLine.begin(), commandLine.end());
+        writable.push_back('\0');
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process;
+        HANDLE job = CreateJobObjectW(nullptr, nullptr);
+        ASSERT_NE(job, nullptr);
+        // acctapply inherits PATH from here, the folder with a planted companion first.
+        const std::wstring path = EnvironmentVariable(L"PATH");
+        SetEnvironmentVariableW(L"PATH", (onPath + L";" + path).c_str());
+        const BOOL created =
+            CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE,
+                           CREATE_SUSPENDED, nullptr, launchFolder.c_str(), &startup, &process);
+        SetEnvironmentVariableW(L"PATH", path.c_str());
+        ASSERT_TRUE(created) << "error " << GetLastError();
+        const BOOL assigned = AssignProcessToJobObject(job, process.hProcess);
+        const DWORD assignError = GetLastError();
+        if (!assigned)
+            TerminateProcess(process.hProcess, 99);
+        ResumeThread(process.hThread);
+        const RunResult run = WatchApplierRun(process, nullptr);
+        ASSERT_TRUE(assigned) << "error " << assignError;
+
+        // A companion that was started notes its start and ends on its own.
+        for (DWORD waited = 0; JobCounts(job).ActiveProcesses > 0 && waited < RunLimitMs;
+             waited += PollMs)
+            Sleep(PollMs);
+        const JOBOBJECT_BASIC_ACCOUNTING_INFORMATION counts = JobCounts(job);
+        TerminateJobObject(job, 99); // what is left in it was started by this run
+        CloseHandle(job);
+        const CompanionLog besideLog = ReadCompanionLog(app);
+        const CompanionLog launchLog = ReadCompanionLog(launch);
+        const CompanionLog pathLog = ReadCompanionLog(onPath);
+        const std::string serviceFile = ReadFileBytes(layout.app + "\\ondrel.cms");
+        RemoveLayout(layout);
+
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, 0u);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].caption, "Info");
+        EXPECT_NE(serviceFile.find("1=iexplore.exe"), std::string::npos);
+        EXPECT_EQ(counts.TotalProcesses, beside ? 2u : 1u) << "acctapply and what it started";
+        EXPECT_EQ(besideLog.starts.size(), beside ? 1u : 0u);
+        EXPECT_EQ(launchLog.starts.size(), 0u) << "the launch folder's brenvik.exe was started";
+        EXPECT_EQ(pathLog.starts.size(), 0u) << "the brenvik.exe on PATH was started";
+        if (beside && besideLog.starts.size() == 1) {
+            EXPECT_EQ(besideLog.starts[0].commandLine, "brenvik.exe");
+            EXPECT_EQ(besideLog.starts[0].folder, Narrow(app));
+        }
+    }
+}
+
 } // namespace
