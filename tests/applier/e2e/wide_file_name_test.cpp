@@ -26,7 +26,8 @@ void PrintTo(const AccountFolderCase &c, std::ostream *out) {
 }
 
 // Under 1252 and 1251 "Ł" comes from the ANSI calls as the look-alike "L", under 932 and 1253
-// as "?"; Chinese and Cyrillic letters as "?" where the code page has none of them.
+// as "?"; Chinese and Cyrillic letters as "?" where the code page has none of them. 65001
+// spells them all, so there the ANSI name is exact.
 const AccountFolderCase AccountFolderCases[] = {
     // "Users\Łukasz\Downloads"
     {"PolishName", L"Users\\\u0141ukasz\\Downloads", false},
