@@ -16,7 +16,6 @@ namespace {
 const wchar_t Confirmation[] = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
                                L"Bitte trennen Sie die Verbindung und melden \n"
                                L"sich mit Ihrem neuen Benutzernamen an.";
-const char OutlookKey[] = "Software\\Microsoft\\Outlook Express";
 const char SeededServiceFile[] = "[Connect Actions]\r\n0=dialer.exe\r\n";
 const char SeededProfileFile[] = "[Connection Manager]\r\nUserName=old-user\r\nKeep=cm-keep\r\n";
 
@@ -42,7 +41,8 @@ class WideLayoutTest : public testing::Test {
     WideLayout Make(const std::wstring &isp, const std::wstring &app,
                     const std::wstring &program = L"acctapply.exe") {
         layouts.push_back(MakeWideLayout(isp, app, program));
-        WriteRegText(OutlookKey, "UserName", "old-user");
+        for (int i = 0; i < 6; ++i)
+            WriteRegText(IdentityKeys[i], IdentityNames[i], "old-user");
         WriteFileBytes(ServiceFile(layouts.back()), SeededServiceFile);
         WriteFileBytes(ProfileFile(layouts.back()), SeededProfileFile);
         return layouts.back();
@@ -58,8 +58,8 @@ class WideLayoutTest : public testing::Test {
         WriteFileBytes(path, "email=x@example.net\r\nusername=" + user + "\r\n");
         return path;
     }
-    // One confirmation in German, the user name in the registry and in the profile files
-    // beside the program and one folder up, their other entries kept.
+    // One confirmation in German, the user name in the registry's six values and in the
+    // profile files beside the program and one folder up, their other entries kept.
     static void ExpectApplied(const WideLayout &layout, const RunResult &run,
                               const std::string &user) {
         ASSERT_TRUE(run.ended) << "not started, or still running after the time allowed";
@@ -67,7 +67,16 @@ class WideLayoutTest : public testing::Test {
         ASSERT_EQ(run.boxes.size(), 1u);
         EXPECT_EQ(run.boxes[0].wideCaption, L"Info");
         EXPECT_EQ(run.boxes[0].wideText, Confirmation) << Narrow(run.boxes[0].wideText);
-        EXPECT_EQ(ReadRegValue(OutlookKey, "UserName").data, user + '\0');
+        // The six mail and news values: the user name, and the address formed from it.
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(IdentityNames[i]);
+            const RegValue value = ReadRegValue(IdentityKeys[i], IdentityNames[i]);
+            EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
+            if (i == 3 || i == 5)
+                EXPECT_EQ(value.data.rfind(user + "@", 0), 0u) << value.data;
+            else
+                EXPECT_EQ(value.data, user + '\0');
+        }
         EXPECT_EQ(ProfileStringW(ServiceFile(layout), L"Connect Actions", L"1"), L"iexplore.exe");
         EXPECT_EQ(ProfileStringW(ServiceFile(layout), L"Connect Actions", L"0"), L"dialer.exe");
         EXPECT_EQ(ProfileStringW(ProfileFile(layout), L"Connection Manager", L"UserName"),
