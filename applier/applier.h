@@ -65,8 +65,8 @@ enum FileNameWay {
 // Which name the account file is opened by: ansiNamed is false when the ANSI command line
 // gives no name or one too long for its buffer (a CJK name of 145 characters is 290 bytes in
 // code page 932), ansiWidened is the ANSI name converted to wide characters (nullptr when it
-// would not convert), wideName the same name from the wide command line (nullptr when that
-// gave none).
+// would not convert, and where there is no ANSI name), wideName the same name from the wide
+// command line (nullptr when that gave none).
 FileNameWay ChooseFileNameWay(bool ansiNamed, const wchar_t *ansiWidened, const wchar_t *wideName);
 
 // from account_file.cpp
