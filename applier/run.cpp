@@ -18,12 +18,12 @@ bool WidenAnsi(const char *text, wchar_t *wide, size_t size) {
                                static_cast<int>(size)) > 0;
 }
 
-// The wide name to open the account file by, or nullptr when its ANSI name is to be used.
-const wchar_t *WideNameToOpen(const char *ansiName, const wchar_t *wideName) {
+// How the account file is to be opened: ansiName nullptr when the ANSI command line gives no
+// name or refuses it for its length, wideName nullptr when the wide one does.
+FileNameWay FileNameWayOf(const char *ansiName, const wchar_t *wideName) {
     wchar_t widened[WidePathBufferSize];
-    bool converted = WidenAnsi(ansiName, widened, WidePathBufferSize);
-    return ChooseFileNameWay(converted ? widened : nullptr, wideName) == FileByWideName ? wideName
-                                                                                        : nullptr;
+    bool converted = ansiName != nullptr && WidenAnsi(ansiName, widened, WidePathBufferSize);
+    return ChooseFileNameWay(ansiName != nullptr, converted ? widened : nullptr, wideName);
 }
 
 } // namespace
@@ -74,10 +74,13 @@ void RunAcctapply(const StartFacts &facts) {
     // program path for a blank, so a path with an umlaut in it would lose the file's name.
     char quotedName[TextBufferSize];
     const char *fileName = AccountFileName(CommandLineTail(facts.commandLine), quotedName);
+    // As many wide characters as the ANSI name has bytes: a name of CJK letters that the wide
+    // buffer holds may be too long for the ANSI one.
     wchar_t wideQuotedName[TextBufferSize];
     const wchar_t *wideName =
         AccountFileName(CommandLineTail(facts.wideCommandLine), wideQuotedName);
-    if (fileName == nullptr ||
-        !ReadAccountFile(fileName, WideNameToOpen(fileName, wideName), settings))
+    FileNameWay way = FileNameWayOf(fileName, wideName);
+    if (way == NoFileName ||
+        !ReadAccountFile(fileName, way == FileByWideName ? wideName : nullptr, settings))
         ShowMessage("no file", "error");
 }

@@ -69,30 +69,40 @@ TEST(AccountFileName, TheWideTailByTheSameRule) {
 
 struct NameWayCase {
     const char *what;
+    bool ansiNamed;         // false: the ANSI tail gives no name, or one too long for its buffer
     const wchar_t *widened; // the ANSI name in wide characters; nullptr: would not convert
     const wchar_t *wide;    // the name from the wide command line; nullptr: none
     FileNameWay way;
 };
 
 const NameWayCase NameWayCases[] = {
-    {"ExactSpelling", L"C:\\Users\\Max\\konto.txt", L"C:\\Users\\Max\\konto.txt", FileByAnsiName},
-    {"ExactHighLetters", L"C:\\Zubeh\u00F6r\\konto.txt", L"C:\\Zubeh\u00F6r\\konto.txt",
+    {"ExactSpelling", true, L"C:\\Users\\Max\\konto.txt", L"C:\\Users\\Max\\konto.txt",
+     FileByAnsiName},
+    {"ExactHighLetters", true, L"C:\\Zubeh\u00F6r\\konto.txt", L"C:\\Zubeh\u00F6r\\konto.txt",
      FileByAnsiName},
     // "Ł" misspelt as its look-alike: the ANSI name would read another customer's file.
-    {"LookAlike", L"C:\\Users\\Lukasz\\konto.txt", L"C:\\Users\\\u0141ukasz\\konto.txt",
+    {"LookAlike", true, L"C:\\Users\\Lukasz\\konto.txt", L"C:\\Users\\\u0141ukasz\\konto.txt",
      FileByWideName},
-    {"QuestionMark", L"C:\\Users\\?\\konto.txt", L"C:\\Users\\\u738B\\konto.txt", FileByWideName},
-    {"WouldNotConvert", nullptr, L"C:\\Users\\\u738B\\konto.txt", FileByWideName},
-    {"CaseDiffers", L"C:\\users\\max\\konto.txt", L"C:\\Users\\Max\\konto.txt", FileByWideName},
+    {"QuestionMark", true, L"C:\\Users\\?\\konto.txt", L"C:\\Users\\\u738B\\konto.txt",
+     FileByWideName},
+    {"WouldNotConvert", true, nullptr, L"C:\\Users\\\u738B\\konto.txt", FileByWideName},
+    {"CaseDiffers", true, L"C:\\users\\max\\konto.txt", L"C:\\Users\\Max\\konto.txt",
+     FileByWideName},
     // No wide command line, or no name in it: the ANSI name is all there is.
-    {"NoWideName", L"C:\\Users\\Lukasz\\konto.txt", nullptr, FileByAnsiName},
-    {"NeitherConverts", nullptr, nullptr, FileByAnsiName},
+    {"NoWideName", true, L"C:\\Users\\Lukasz\\konto.txt", nullptr, FileByAnsiName},
+    {"NeitherConverts", true, nullptr, nullptr, FileByAnsiName},
+    // A quoted name refused as longer than 255 bytes (145 CJK characters in code page 932, 90
+    // in 65001) that the wide buffer holds: the wide name opens the file.
+    {"AnsiTooLongWideFits", false, nullptr, L"C:\\Users\\\u65E5\u672C\\konto.txt", FileByWideName},
+    // Too long for both buffers, or for the ANSI one without a wide command line, or no name
+    // at all: nothing to open the file by, and no name cut to fit.
+    {"NeitherGivesAName", false, nullptr, nullptr, NoFileName},
 };
 
-TEST(ChooseFileNameWay, AnsiOnlyForAnExactSpellingOrWithoutAWideName) {
+TEST(ChooseFileNameWay, AnsiForAnExactSpellingWideForAMisspeltOrTooLongOne) {
     for (const NameWayCase &c : NameWayCases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ChooseFileNameWay(c.widened, c.wide), c.way);
+        EXPECT_EQ(ChooseFileNameWay(c.ansiNamed, c.widened, c.wide), c.way);
     }
 }
 

@@ -1,5 +1,5 @@
 // backdrop.exe started from a folder whose name holds bytes of 0x80 or more in the session's
-// ANSI code page (scripts/test runs this under 1252, 932, 1251 and 1253), its path on the
+// ANSI code page (scripts/test runs this under 1252, 932, 1251, 1253 and 65001), its path on the
 // command line unquoted and quoted: the number after it still shows the built-in picture. On a
 // Wine desktop of its own of 800 x 600, or where there is none, on the screen the test runs on.
 #include <gtest/gtest.h>
@@ -56,6 +56,12 @@ TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {
     const std::string codePage = "ANSI code page " + std::to_string(GetACP());
     std::vector<std::wstring> names = HighByteNamesOfThisCodePage();
     ASSERT_FALSE(names.empty()) << codePage;
+    // And where the code page spells it, a folder of 80 letters 日, which makes the program's
+    // path more than 255 bytes long in code page 65001 (three bytes a letter).
+    const std::wstring longName(80, L'\u65E5');
+    std::string spelt;
+    if (AnsiSpelling(longName, &spelt))
+        names.push_back(longName);
     std::wstring built;
     ASSERT_TRUE(FindProgramUnderTest(L"backdrop.exe", &built));
     const char *noDesktop = nullptr;

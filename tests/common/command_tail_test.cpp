@@ -34,6 +34,9 @@ const TailCase TailCases[] = {
     {"C:\\Zubeh\xF6r\\backdrop.exe 101", "101"},
     {"C:\\\x95\\ \x83\x5C.exe acc.txt", "\x83\x5C.exe acc.txt"}, // 932: a blank ends the name
     {"C:\\\xFF\x80\xA0.exe 101", "101"},
+    // 65001: 日本 in three bytes a letter, 𠮷 in four, none of them below 0x80.
+    {"C:\\\xE6\x97\xA5\xE6\x9C\xAC\\acctapply.exe konto.txt", "konto.txt"},
+    {"C:\\\xF0\xA0\xAE\xB7\\backdrop.exe 101", "101"},
     // After the name, blanks and control characters are skipped; the rest stays as it is.
     {"a.exe  \t\r\n acc.txt  ", "acc.txt  "},
     {"a.exe \"C:\\my files\\acc.txt\"", "\"C:\\my files\\acc.txt\""},
@@ -77,6 +80,9 @@ TEST(CommandLineTail, TheWideLineByTheSameRule) {
     }
     // Characters beyond one byte are never blanks either.
     EXPECT_EQ(std::wstring(CommandLineTail(L"C:\\\u0141ukasz\u3000\u8868.exe konto.txt")),
+              L"konto.txt");
+    // Nor are the two halves of a letter beyond the Basic Multilingual Plane (𠮷).
+    EXPECT_EQ(std::wstring(CommandLineTail(L"C:\\\U00020BB7\\acctapply.exe konto.txt")),
               L"konto.txt");
     EXPECT_EQ(CommandLineTail(static_cast<const wchar_t *>(nullptr)), nullptr);
 }

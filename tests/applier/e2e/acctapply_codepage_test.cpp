@@ -1,5 +1,5 @@
 // acctapply.exe run for real under whatever ANSI code page the session has (scripts/test runs
-// these under 1252, 932, 1251 and 1253), started from another folder: its boxes read back as
+// these under 1252, 932, 1251, 1253 and 65001), started from another folder: its boxes read back as
 // Unicode text, its start from an unquoted path with bytes of 0x80 or more, and its profile
 // files found from its own folder and its companion started there, whatever that folder and
 // the program file are called and whether or not the code page can spell them.
@@ -16,13 +16,19 @@ namespace {
 const wchar_t Confirmation[] = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
                                L"Bitte trennen Sie die Verbindung und melden \n"
                                L"sich mit Ihrem neuen Benutzernamen an.";
-const char OutlookKey[] = "Software\\Microsoft\\Outlook Express";
 const char SeededServiceFile[] = "[Connect Actions]\r\n0=dialer.exe\r\n";
 const char SeededProfileFile[] = "[Connection Manager]\r\nUserName=old-user\r\nKeep=cm-keep\r\n";
 
 std::string CodePageTrace() {
     return "ANSI code page " + std::to_string(GetACP());
 }
+
+// A folder name of 日 over and over: a letter of two bytes in code page 932 and of three in
+// 65001, so that 80 of them make a program path of more than 255 bytes there.
+std::wstring JapaneseName(size_t letters) {
+    return std::wstring(letters, L'\u65E5');
+}
+const std::wstring LongJapaneseName = JapaneseName(40);
 
 // Layouts whose folders may hold any characters, with the account file in their root and the
 // profile files seeded with values of their own.
@@ -35,7 +41,8 @@ class WideLayoutTest : public testing::Test {
     WideLayout Make(const std::wstring &isp, const std::wstring &app,
                     const std::wstring &program = L"acctapply.exe") {
         layouts.push_back(MakeWideLayout(isp, app, program));
-        WriteRegText(OutlookKey, "UserName", "old-user");
+        for (int i = 0; i < 6; ++i)
+            WriteRegText(IdentityKeys[i], IdentityNames[i], "old-user");
         WriteFileBytes(ServiceFile(layouts.back()), SeededServiceFile);
         WriteFileBytes(ProfileFile(layouts.back()), SeededProfileFile);
         return layouts.back();
@@ -51,8 +58,8 @@ class WideLayoutTest : public testing::Test {
         WriteFileBytes(path, "email=x@example.net\r\nusername=" + user + "\r\n");
         return path;
     }
-    // One confirmation in German, the user name in the registry and in the profile files
-    // beside the program and one folder up, their other entries kept.
+    // One confirmation in German, the user name in the registry's six values and in the
+    // profile files beside the program and one folder up, their other entries kept.
     static void ExpectApplied(const WideLayout &layout, const RunResult &run,
                               const std::string &user) {
         ASSERT_TRUE(run.ended) << "not started, or still running after the time allowed";
@@ -60,7 +67,16 @@ class WideLayoutTest : public testing::Test {
         ASSERT_EQ(run.boxes.size(), 1u);
         EXPECT_EQ(run.boxes[0].wideCaption, L"Info");
         EXPECT_EQ(run.boxes[0].wideText, Confirmation) << Narrow(run.boxes[0].wideText);
-        EXPECT_EQ(ReadRegValue(OutlookKey, "UserName").data, user + '\0');
+        // The six mail and news values: the user name, and the address formed from it.
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(IdentityNames[i]);
+            const RegValue value = ReadRegValue(IdentityKeys[i], IdentityNames[i]);
+            EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
+            if (i == 3 || i == 5)
+                EXPECT_EQ(value.data.rfind(user + "@", 0), 0u) << value.data;
+            else
+                EXPECT_EQ(value.data, user + '\0');
+        }
         EXPECT_EQ(ProfileStringW(ServiceFile(layout), L"Connect Actions", L"1"), L"iexplore.exe");
         EXPECT_EQ(ProfileStringW(ServiceFile(layout), L"Connect Actions", L"0"), L"dialer.exe");
         EXPECT_EQ(ProfileStringW(ProfileFile(layout), L"Connection Manager", L"UserName"),
@@ -117,6 +133,11 @@ TEST_F(AcctapplyStart, FromAnUnquotedOrQuotedPathWithHighBytes) {
     if (GetACP() == 1252) {
         EXPECT_EQ(names[0], L"Zubeh\u00F6r");
     }
+    // And where the code page spells it, a folder that makes the program's path more than 255
+    // bytes long in code page 65001 (and less in 932): the ANSI path comes back cut there.
+    std::string spelt;
+    if (AnsiSpelling(JapaneseName(80), &spelt))
+        names.push_back(JapaneseName(80));
     for (const std::wstring &name : names) {
         for (bool quoted : {false, true}) {
             SCOPED_TRACE(CodePageTrace() + ", folder " + Narrow(name) +
@@ -175,6 +196,14 @@ const FolderCase FolderCases[] = {
     {"PolishNameBesideItsLookAlike", L"\u0141ukasz\\isp", L"app", L"acctapply.exe", true},
     // "Zubehör\表計\app": under 932 the look-alike is "Zubehor\表計\app"
     {"ChineseNameInsideAGermanOne", L"Zubeh\u00F6r\\\u8868\u8A08", L"app", L"acctapply.exe", true},
+    // "𠮷野\isp\app𠮷\𠮷.exe": a letter beyond the Basic Multilingual Plane, two wide
+    // characters and four bytes in code page 65001, which alone of these spells it.
+    {"LetterBeyondTheBasicPlane", L"\U00020BB7\u91CE\\isp", L"app\U00020BB7", L"\U00020BB7.exe",
+     false},
+    // Two folders of 40 Japanese letters: a path that code page 932 spells in fewer than 256
+    // bytes, but 65001 in more, so that the ANSI path comes back cut there.
+    {"LongJapaneseNames", LongJapaneseName.c_str(), LongJapaneseName.c_str(), L"acctapply.exe",
+     false},
 };
 
 class AcctapplyFolder : public WideLayoutTest, public testing::WithParamInterface<FolderCase> {};
@@ -184,7 +213,8 @@ TEST_P(AcctapplyFolder, ProfileFilesLandBesideTheProgramAndOneFolderUp) {
     WideLayout layout = Make(c.isp, c.app, c.program);
     std::string ansi;
     SCOPED_TRACE(CodePageTrace() + (AnsiSpelling(layout.program, &ansi)
-                                        ? ": the code page spells the program's path"
+                                        ? ": the code page spells the program's path in " +
+                                              std::to_string(ansi.size()) + " bytes"
                                         : ": the code page cannot spell the program's path"));
     // Where the ANSI way would go: the folders as the code page misspells them, when that is
     // a name a folder can have.
