@@ -274,6 +274,8 @@ bool WriteJournal(const std::wstring &path, const JournalHeader &header, const S
 int ReadJournal(const std::wstring &path, JournalHeader *header, SavedState *state) {
     std::string text;
     if (!ReadWholeFile(path, &text))
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND
+                   ? 0
+                   : -1;
     return ParseJournal(text, header, state) ? 1 : -1;
 }

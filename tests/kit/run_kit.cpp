@@ -51,14 +51,31 @@ struct Run {
 };
 Run run;
 
-void Say(const wchar_t *format, const std::wstring &text) {
-    wprintf(format, text.c_str());
+// The text as it is: through the console's wide call, or as UTF-8 into a file or pipe, so
+// that names and values in any script reach the tester (msvcrt's wide output stops at the
+// first character outside its locale).
+void Write(const std::wstring &text) {
     fflush(stdout);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+    WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-void Say(const wchar_t *format, const std::wstring &first, const std::wstring &second) {
-    wprintf(format, first.c_str(), second.c_str());
-    fflush(stdout);
+void Say(const wchar_t *format, const std::wstring &first, const std::wstring &second = L"") {
+    std::vector<wchar_t> text(wcslen(format) + first.size() + second.size() + 1);
+    swprintf(text.data(), text.size(), format, first.c_str(), second.c_str());
+    Write(text.data());
 }
 
 std::wstring ParentFolder(const std::wstring &path) {
@@ -275,7 +292,7 @@ bool HandleEarlierRun() {
     }
     std::wstring problem = IdentityDifference(made, run.me);
     if (problem.empty() && !CheckSavedState(left, &problem))
-        problem = L"it names " + problem + L", which the tests never change";
+        problem = L"it names " + problem;
     if (!problem.empty()) {
         Say(L"The saved state %ls is not this run's to put back: %ls. Nothing was changed and "
             L"no test was run. To delete it: run-tests.cmd /discard\n",
