@@ -40,6 +40,7 @@ struct Run {
     std::wstring journal;  // the saved state while the tests run
     std::wstring undoFile; // what the test programs record to be undone
     std::wstring temp;     // the fresh %TEMP% of the test programs, as they get it
+    std::wstring tempBase; // the user's temp folder, ending in a backslash
     bool restore;          // false only for the project's own check of the restore
     bool yes;              // put back a killed run's state without asking
     JournalHeader me;
@@ -105,14 +106,26 @@ bool AnsiSpells(const std::wstring &path) {
     return size > 0 && !lost;
 }
 
-// Removes the folder and what is in it. A link (a reparse point) is removed itself, never
-// followed: what it points to is not the kit's.
+// Removes a link (a reparse point: a junction or a symbolic link) itself, opened as the link
+// and not as what it points to.
+void RemoveLink(const std::wstring &path) {
+    HANDLE link = CreateFileW(
+        path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE,
+        nullptr);
+    if (link != INVALID_HANDLE_VALUE)
+        CloseHandle(link);
+}
+
+// Removes the folder and what is in it. A link is removed itself, never followed: what it
+// points to is not the kit's.
 void RemoveTree(const std::wstring &folder) {
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        RemoveDirectoryW(folder.c_str());
+        RemoveLink(folder);
         return;
     }
     WIN32_FIND_DATAW entry;
@@ -127,8 +140,8 @@ void RemoveTree(const std::wstring &folder) {
             const bool folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             if (!link)
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (folderEntry && link)
-                RemoveDirectoryW(path.c_str());
+            if (link)
+                RemoveLink(path);
             else if (folderEntry)
                 RemoveTree(path);
             else
@@ -150,14 +163,13 @@ bool MakeFolders(const std::wstring &path) {
 // A new folder below the user's %TEMP%, named in the ANSI code page's letters where needed
 // (its short form), set as %TEMP% and %TMP% of everything the runner starts.
 bool MakeFreshTemp() {
-    wchar_t base[MAX_PATH];
-    DWORD length = GetTempPathW(MAX_PATH, base);
-    if (length == 0 || length >= MAX_PATH)
+    const std::wstring &base = run.tempBase;
+    if (base.empty())
         return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         wchar_t name[64];
         swprintf(name, 64, L"isp-tools-testkit-%lu-%d", GetCurrentProcessId(), attempt);
-        std::wstring folder = std::wstring(base) + name;
+        std::wstring folder = base + name;
         if (!CreateDirectoryW(folder.c_str(), nullptr))
             continue;
         run.me.temp = folder; // recorded in the journal: the one folder a later run may remove
@@ -175,9 +187,7 @@ bool MakeFreshTemp() {
 // The run's own fresh %TEMP%, or the one a killed run recorded: removed only when it is a
 // folder of the kit's name directly in the user's temp folder.
 void RemoveKitTemp(const std::wstring &folder) {
-    wchar_t base[MAX_PATH];
-    DWORD length = GetTempPathW(MAX_PATH, base);
-    if (length > 0 && length < MAX_PATH && IsKitTempFolder(folder, base))
+    if (IsKitTempFolder(folder, run.tempBase))
         RemoveTree(folder);
 }
 
@@ -223,6 +233,7 @@ void RestoreOnce() {
                 run.journal);
         }
         RemoveKitTemp(run.me.temp);
+        RemoveDirectoryW(run.folder.c_str()); // only when nothing is left in it
     }
     LeaveCriticalSection(&run.restoring);
 }
@@ -623,6 +634,10 @@ int wmain(int argc, wchar_t **argv) {
     run.root = KitRoot();
     run.results = FullPath(results.empty() ? run.root + L"\\results" : results);
     run.folder = JournalFolderPath();
+    wchar_t tempBase[MAX_PATH];
+    const DWORD tempLength = GetTempPathW(MAX_PATH, tempBase);
+    if (tempLength > 0 && tempLength < MAX_PATH)
+        run.tempBase = tempBase;
     int status = ExitNotRun;
     if (run.root.empty() || run.folder.empty() || !ThisRun(KitVersion, &run.me)) {
         Say(L"%ls", L"Cannot find this user's local application data folder or identity. "
