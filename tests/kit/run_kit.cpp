@@ -592,8 +592,14 @@ int Usage() {
     return ExitNotRun;
 }
 
+// "/name" or "--name", in any case, as cmd.exe's own switches.
 bool Switch(const std::wstring &arg, const wchar_t *name) {
-    return arg == std::wstring(L"/") + name || arg == std::wstring(L"--") + name;
+    for (const wchar_t *lead : {L"/", L"--"}) {
+        const std::wstring form = std::wstring(lead) + name;
+        if (CompareStringOrdinal(arg.c_str(), -1, form.c_str(), -1, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
