@@ -183,13 +183,10 @@ std::wstring DescribeAge(unsigned long long madeAt, unsigned long long now, bool
     constexpr unsigned long long Minute = 600000000ull, Hour = 60 * Minute, Day = 24 * Hour;
     const unsigned long long age = now > madeAt ? now - madeAt : 0;
     *old = age >= Hour;
+    const unsigned long long unit = age >= Day ? Day : age >= Hour ? Hour : Minute;
+    const wchar_t *name = unit == Day ? L"day" : unit == Hour ? L"hour" : L"minute";
     wchar_t text[64];
-    if (age >= Day)
-        swprintf(text, 64, L"%llu days ago", age / Day);
-    else if (age >= Hour)
-        swprintf(text, 64, L"%llu hours ago", age / Hour);
-    else
-        swprintf(text, 64, L"%llu minutes ago", age / Minute);
+    swprintf(text, 64, L"%llu %ls%ls ago", age / unit, name, age / unit == 1 ? L"" : L"s");
     return text;
 }
 

@@ -144,7 +144,7 @@ TEST(KitJournal, NamesAJournalOfAnHourOrMoreAsOld) {
     bool old = true;
     EXPECT_EQ(DescribeAge(100 * Minute, 105 * Minute, &old), L"5 minutes ago");
     EXPECT_FALSE(old);
-    EXPECT_EQ(DescribeAge(0, 60 * Minute, &old), L"1 hours ago");
+    EXPECT_EQ(DescribeAge(0, 60 * Minute, &old), L"1 hour ago");
     EXPECT_TRUE(old);
     EXPECT_EQ(DescribeAge(0, 7 * 24 * 60 * Minute + 3, &old), L"7 days ago");
     EXPECT_TRUE(old);
