@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+#include <shlobj.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 
 namespace {
 
-const char Header[] = "isp-tools test kit journal 1";
+const char Header[] = "isp-tools test kit journal 2";
 const char Closing[] = "end";
 
 void AppendHex(std::string *out, const void *bytes, size_t size) {
@@ -77,6 +80,21 @@ std::vector<std::string> SplitFields(const std::string &line) {
     return fields;
 }
 
+// A header line "label HEX" of a wide text, or "label -" for an empty one.
+bool ParseTextField(const std::string &line, const char *label, std::wstring *text) {
+    const std::string start = std::string(label) + " ";
+    return line.compare(0, start.size(), start) == 0 &&
+           ParseWideHex(line.substr(start.size()), text);
+}
+
+bool ParseNumber(const std::string &field, unsigned long long *number) {
+    if (field.empty() || field.size() > 20)
+        return false;
+    char *end = nullptr;
+    *number = strtoull(field.c_str(), &end, 10);
+    return *end == '\0' && field[0] >= '0' && field[0] <= '9';
+}
+
 // kind found type key name data
 bool ParseRecord(const std::string &line, RegRecord *record) {
     std::vector<std::string> f = SplitFields(line);
@@ -96,8 +114,20 @@ bool ParseRecord(const std::string &line, RegRecord *record) {
 
 } // namespace
 
-std::string FormatJournal(const SavedState &state) {
+std::string FormatJournal(const JournalHeader &header, const SavedState &state) {
     std::string text = std::string(Header) + "\n";
+    text += "made " + std::to_string(header.madeAt) + "\n";
+    const std::pair<const char *, const std::wstring *> fields[] = {
+        {"user", &header.user},
+        {"machine", &header.machine},
+        {"kit", &header.kit},
+        {"temp", &header.temp},
+    };
+    for (const auto &field : fields) {
+        text += std::string(field.first) + " ";
+        AppendWideHex(&text, *field.second);
+        text.push_back('\n');
+    }
     for (const RegRecord &record : state.records) {
         text.push_back(static_cast<char>(record.kind));
         text += record.found ? " 1 " : " 0 ";
@@ -112,7 +142,7 @@ std::string FormatJournal(const SavedState &state) {
     return text + Closing + "\n";
 }
 
-bool ParseJournal(const std::string &text, SavedState *state) {
+bool ParseJournal(const std::string &text, JournalHeader *header, SavedState *state) {
     state->records.clear();
     std::vector<std::string> lines;
     size_t start = 0;
@@ -120,10 +150,17 @@ bool ParseJournal(const std::string &text, SavedState *state) {
         lines.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-    if (start != text.size() || lines.size() < 2 || lines.front() != Header ||
+    constexpr size_t HeaderLines = 6;
+    if (start != text.size() || lines.size() < HeaderLines + 1 || lines.front() != Header ||
         lines.back() != Closing)
         return false;
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    if (lines[1].compare(0, 5, "made ") != 0 || !ParseNumber(lines[1].substr(5), &header->madeAt) ||
+        !ParseTextField(lines[2], "user", &header->user) ||
+        !ParseTextField(lines[3], "machine", &header->machine) ||
+        !ParseTextField(lines[4], "kit", &header->kit) ||
+        !ParseTextField(lines[5], "temp", &header->temp))
+        return false;
+    for (size_t i = HeaderLines; i + 1 < lines.size(); ++i) {
         RegRecord record{TreeKey, false, 0, L"", L"", {}};
         if (!ParseRecord(lines[i], &record))
             return false;
@@ -132,21 +169,89 @@ bool ParseJournal(const std::string &text, SavedState *state) {
     return true;
 }
 
-std::wstring JournalFolder() {
-    wchar_t base[MAX_PATH];
-    DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return L"";
-    std::wstring folder = std::wstring(base) + L"\\isp-tools-testkit";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return L"";
+std::wstring IdentityDifference(const JournalHeader &journal, const JournalHeader &mine) {
+    if (journal.user != mine.user)
+        return L"it was made by another user (" + journal.user + L")";
+    if (journal.machine != mine.machine)
+        return L"it was made on another machine (" + journal.machine + L")";
+    if (journal.kit != mine.kit)
+        return L"it was made by another version of the kit (" + journal.kit + L")";
+    return L"";
+}
+
+std::wstring DescribeAge(unsigned long long madeAt, unsigned long long now, bool *old) {
+    constexpr unsigned long long Minute = 600000000ull, Hour = 60 * Minute, Day = 24 * Hour;
+    const unsigned long long age = now > madeAt ? now - madeAt : 0;
+    *old = age >= Hour;
+    const unsigned long long unit = age >= Day ? Day : age >= Hour ? Hour : Minute;
+    const wchar_t *name = unit == Day ? L"day" : unit == Hour ? L"hour" : L"minute";
+    wchar_t text[64];
+    swprintf(text, 64, L"%llu %ls%ls ago", age / unit, name, age / unit == 1 ? L"" : L"s");
+    return text;
+}
+
+bool IsKitTempFolder(const std::wstring &folder, const std::wstring &tempBase) {
+    const std::wstring prefix = tempBase + L"isp-tools-testkit-";
+    if (tempBase.empty() || tempBase.back() != L'\\' || folder.size() <= prefix.size() ||
+        CompareStringOrdinal(folder.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                             static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL)
+        return false;
+    const std::wstring rest = folder.substr(prefix.size());
+    const size_t dash = rest.find(L'-');
+    if (dash == 0 || dash == std::wstring::npos || dash + 1 == rest.size())
+        return false;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < L'0' || rest[i] > L'9'))
+            return false;
+    return true;
+}
+
+std::wstring JournalFolderPath() {
+    wchar_t *base = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(
+            SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DONT_VERIFY, nullptr, &base)) &&
+        base != nullptr && base[0] != L'\0')
+        folder = std::wstring(base) + L"\\isp-tools-testkit";
+    CoTaskMemFree(base);
     return folder;
 }
 
-bool WriteJournal(const std::wstring &path, const SavedState &state) {
-    const std::string text = FormatJournal(state);
+bool MakeJournalFolder(const std::wstring &folder) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool ThisRun(const wchar_t *kitVersion, JournalHeader *header) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    header->madeAt = static_cast<unsigned long long>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+    header->kit = kitVersion;
+    header->temp.clear();
+    wchar_t machine[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD machineChars = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(machine, &machineChars))
+        return false;
+    header->machine = machine;
+    HANDLE token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    BYTE buffer[512];
+    DWORD size = 0;
+    bool read = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) != FALSE;
+    CloseHandle(token);
+    wchar_t *sid = nullptr;
+    read = read && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid, &sid);
+    if (read)
+        header->user = sid;
+    LocalFree(sid);
+    return read && !header->user.empty();
+}
+
+bool WriteJournal(const std::wstring &path, const JournalHeader &header, const SavedState &state) {
+    const std::string text = FormatJournal(header, state);
     const std::wstring fresh = path + L".new";
     HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -163,9 +268,11 @@ bool WriteJournal(const std::wstring &path, const SavedState &state) {
     return whole;
 }
 
-int ReadJournal(const std::wstring &path, SavedState *state) {
+int ReadJournal(const std::wstring &path, JournalHeader *header, SavedState *state) {
     std::string text;
     if (!ReadWholeFile(path, &text))
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
-    return ParseJournal(text, state) ? 1 : -1;
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND
+                   ? 0
+                   : -1;
+    return ParseJournal(text, header, state) ? 1 : -1;
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "journal.h"
+#include "registry_state.h"
 #include "results_xml.h"
+#include "undo_file.h"
 
 namespace {
 
@@ -72,8 +74,16 @@ TEST(KitJournal, GivesBackEveryRecordExactly) {
         {ValuesKey, true, 0, L"Software\\Microsoft\\Internet Explorer\\Main", L"", {}},
         {NamedValue, false, 0, L"Software\\Microsoft\\Internet Explorer\\Main", L"Start Page", {}},
     };
+    const JournalHeader header{133000000000000000ull, L"S-1-5-21-1-2-3-1001", L"T\u00c9ST-PC",
+                               L"1.2.3.4", L"C:\\T\u00e9mp\\isp-tools-testkit-12-0"};
     SavedState read;
-    ASSERT_TRUE(ParseJournal(FormatJournal(saved), &read));
+    JournalHeader readHeader{};
+    ASSERT_TRUE(ParseJournal(FormatJournal(header, saved), &readHeader, &read));
+    EXPECT_EQ(readHeader.madeAt, header.madeAt);
+    EXPECT_EQ(readHeader.user, header.user);
+    EXPECT_EQ(readHeader.machine, header.machine);
+    EXPECT_EQ(readHeader.kit, header.kit);
+    EXPECT_EQ(readHeader.temp, header.temp);
     ASSERT_EQ(read.records.size(), saved.records.size());
     for (size_t i = 0; i < saved.records.size(); ++i) {
         SCOPED_TRACE(i);
@@ -91,24 +101,284 @@ TEST(KitJournal, GivesBackEveryRecordExactly) {
 TEST(KitJournal, RefusesWhatIsNotAWholeJournal) {
     SavedState one;
     one.records = {{NamedValue, true, REG_SZ, L"Software\\k", L"v", {"x\0", 2}}};
-    const std::string good = FormatJournal(one);
-    const size_t recordStart = good.find('\n') + 1;
+    const JournalHeader header{1, L"S-1-5-18", L"PC", L"1.0", L""};
+    const std::string good = FormatJournal(header, one);
+    const size_t recordStart = good.find("\nN ") + 1;
     const std::string damaged[] = {
         "",
         good.substr(0, good.size() - 1),   // no newline after the closing line
         good.substr(0, good.rfind("end")), // no closing line
-        "isp-tools test kit journal 2" + good.substr(good.find('\n')),
+        "isp-tools test kit journal 1" + good.substr(good.find('\n')),
+        good.substr(0, good.find("made ")) + good.substr(good.find("user ")), // no time
+        good.substr(0, good.find("made ")) + "made 12x\n" + good.substr(good.find("user ")),
         good.substr(0, recordStart) + "X" + good.substr(recordStart + 1), // unknown kind
         good.substr(0, good.rfind(" 7800\n")) + " 780\nend\n",            // odd hex digits
         good.substr(0, good.rfind(" 7800\n")) + " 78zz\nend\n",           // not hex
         good.substr(0, good.rfind(" 7800\n")) + "\nend\n",                // a field short
     };
     SavedState read;
-    ASSERT_TRUE(ParseJournal(good, &read));
+    JournalHeader readHeader{};
+    ASSERT_TRUE(ParseJournal(good, &readHeader, &read));
     for (const std::string &text : damaged) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(ParseJournal(text, &read));
+        EXPECT_FALSE(ParseJournal(text, &readHeader, &read));
     }
+}
+
+TEST(KitJournal, BelongsOnlyToTheUserMachineAndKitThatMadeIt) {
+    const JournalHeader mine{1, L"S-1-5-21-1-2-3-1001", L"PC", L"1.0", L""};
+    EXPECT_EQ(IdentityDifference(mine, mine), L"");
+    JournalHeader other = mine;
+    other.user = L"S-1-5-21-1-2-3-1002";
+    EXPECT_NE(IdentityDifference(other, mine).find(L"another user"), std::wstring::npos);
+    other = mine;
+    other.machine = L"OTHER-PC";
+    EXPECT_NE(IdentityDifference(other, mine).find(L"another machine"), std::wstring::npos);
+    other = mine;
+    other.kit = L"0.9";
+    EXPECT_NE(IdentityDifference(other, mine).find(L"another version"), std::wstring::npos);
+}
+
+TEST(KitJournal, NamesAJournalOfAnHourOrMoreAsOld) {
+    constexpr unsigned long long Minute = 600000000ull;
+    bool old = true;
+    EXPECT_EQ(DescribeAge(100 * Minute, 105 * Minute, &old), L"5 minutes ago");
+    EXPECT_FALSE(old);
+    EXPECT_EQ(DescribeAge(0, 60 * Minute, &old), L"1 hour ago");
+    EXPECT_TRUE(old);
+    EXPECT_EQ(DescribeAge(0, 7 * 24 * 60 * Minute + 3, &old), L"7 days ago");
+    EXPECT_TRUE(old);
+}
+
+TEST(KitJournal, RemovesOnlyAFreshTempFolderOfItsOwnName) {
+    const std::wstring base = L"C:\\Users\\\u0141ukasz\\AppData\\Local\\Temp\\";
+    EXPECT_TRUE(IsKitTempFolder(base + L"isp-tools-testkit-1234-0", base));
+    EXPECT_TRUE(IsKitTempFolder(base + L"ISP-TOOLS-TESTKIT-1-99", base));
+    const std::wstring refused[] = {
+        L"",
+        base,
+        base + L"isp-tools-testkit-",
+        base + L"isp-tools-testkit-12",
+        base + L"isp-tools-testkit-12-",
+        base + L"isp-tools-testkit-1-2\\..\\..",
+        base + L"isp-tools-testkit-1-2\\x",
+        base + L"isp-tools-testkit-x-2",
+        L"C:\\Users\\isp-tools-testkit-1-2",
+        L"C:\\Users\\\u0141ukasz\\isp-tools-testkit-1-2",
+    };
+    for (const std::wstring &folder : refused) {
+        SCOPED_TRACE(testing::PrintToString(folder));
+        EXPECT_FALSE(IsKitTempFolder(folder, base));
+    }
+}
+
+// A saved state as SaveTouchedRegistry makes it: every touched key, the browser's key with
+// its two values, one mail account, and Software\AcctapplyTests missing.
+const wchar_t OutlookExpress[] = L"Software\\Microsoft\\Outlook Express";
+const wchar_t AccountManager[] = L"Software\\Microsoft\\Internet Account Manager";
+const wchar_t Browser[] = L"Software\\Microsoft\\Internet Explorer\\Main";
+const wchar_t OwnKeys[] = L"Software\\AcctapplyTests";
+const wchar_t Desktops[] = L"Software\\Wine\\Explorer\\Desktops";
+
+std::string Utf16(const std::wstring &text) {
+    std::string bytes;
+    for (wchar_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8 & 0xFF));
+    }
+    return bytes + std::string(2, '\0');
+}
+
+SavedState SeededState() {
+    const std::wstring account = std::wstring(AccountManager) + L"\\Accounts\\00000001";
+    SavedState state;
+    state.records = {
+        {TreeRoot, true, 0, OutlookExpress, L"", {}},
+        {TreeKey, true, 0, OutlookExpress, L"", {}},
+        {TreeValue, true, REG_SZ, OutlookExpress, L"UserName", Utf16(L"Seed K\u00e4ufer")},
+        {TreeRoot, true, 0, AccountManager, L"", {}},
+        {TreeKey, true, 0, AccountManager, L"", {}},
+        {TreeKey, true, 0, std::wstring(AccountManager) + L"\\Accounts", L"", {}},
+        {TreeKey, true, 0, account, L"", {}},
+        {TreeValue, true, REG_SZ, account, L"POP3 User Name", Utf16(L"seed")},
+        {ValuesKey, true, 0, Browser, L"", {}},
+        {NamedValue, true, REG_SZ, Browser, L"Start Page", Utf16(L"http://seed/")},
+        {NamedValue, false, 0, Browser, L"Search Page", {}},
+        {TreeRoot, false, 0, OwnKeys, OwnKeys, {}},
+        {TreeRoot, true, 0, Desktops, L"", {}},
+        {TreeKey, true, 0, Desktops, L"", {}},
+    };
+    return state;
+}
+
+TEST(KitSavedState, AcceptsWhatTheRunnerSaves) {
+    std::wstring problem;
+    EXPECT_TRUE(CheckSavedState(SeededState(), &problem)) << testing::PrintToString(problem);
+}
+
+// A journal is a file that anyone may have written: each of these would have the restore
+// remove or write keys that the tests never touch.
+TEST(KitSavedState, RefusesRecordsOutsideTheTouchedKeys) {
+    struct Hostile {
+        const char *what;
+        size_t replaced; // the record of SeededState() that is replaced, or past the end: added
+        RegRecord record;
+    };
+    const Hostile cases[] = {
+        {"a tree Software\\Microsoft that did not exist",
+         0,
+         {TreeRoot, false, 0, L"Software\\Microsoft", L"Software\\Microsoft", {}}},
+        {"an empty missing key", 11, {TreeRoot, false, 0, OwnKeys, L"", {}}},
+        {"a missing key that is not a part of its key",
+         11,
+         {TreeRoot, false, 0, OwnKeys, L"Software\\AppEvents", {}}},
+        {"a missing key that is a part of a name only",
+         11,
+         {TreeRoot, false, 0, OwnKeys, L"Software\\Acct", {}}},
+        {"a value outside the touched keys",
+         99,
+         {TreeValue, true, REG_SZ, L"Software\\Classes", L"x", {}}},
+        {"a key beside a touched tree",
+         99,
+         {TreeKey, true, 0, L"Software\\Microsoft\\Outlook Express2", L"", {}}},
+        {"a browser value that no test writes",
+         99,
+         {NamedValue, true, REG_SZ, Browser, L"Window Title", {}}},
+        {"a key of a tree that did not exist",
+         99,
+         {TreeKey, true, 0, std::wstring(OwnKeys) + L"\\x", L"", {}}},
+        {"a key name with an empty part",
+         99,
+         {TreeKey, true, 0, std::wstring(OutlookExpress) + L"\\\\x", L"", {}}},
+        {"a touched key named twice", 99, {TreeRoot, true, 0, Desktops, L"", {}}},
+        {"a missing key that exists", 11, {TreeRoot, true, 0, OwnKeys, OwnKeys, {}}},
+    };
+    for (const Hostile &c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedState state = SeededState();
+        if (c.replaced < state.records.size())
+            state.records[c.replaced] = c.record;
+        else
+            state.records.push_back(c.record);
+        std::wstring problem;
+        EXPECT_FALSE(CheckSavedState(state, &problem));
+        EXPECT_FALSE(problem.empty());
+    }
+    SavedState partial = SeededState();
+    partial.records.resize(3); // only the first tree
+    std::wstring problem;
+    EXPECT_FALSE(CheckSavedState(partial, &problem));
+}
+
+bool Has(const std::vector<RegChange> &changes, ChangeKind kind, const std::wstring &key,
+         const std::wstring &name = L"") {
+    for (const RegChange &change : changes)
+        if (change.kind == kind && change.key == key && change.name == name)
+            return true;
+    return false;
+}
+
+TEST(KitRestorePlan, PutsBackOnlyWhatDiffersAndKeepsKeysThatExisted) {
+    const SavedState saved = SeededState();
+    EXPECT_TRUE(PlanRestore(saved, saved).empty());
+
+    // Since the save: a new account, the seeded account gone, a changed and a new value, the
+    // browser's start page changed and its search page written, and the tests' own key made.
+    const std::wstring account = std::wstring(AccountManager) + L"\\Accounts\\00000001";
+    const std::wstring added = std::wstring(AccountManager) + L"\\Accounts\\00000004";
+    SavedState now;
+    now.records = {
+        {TreeRoot, true, 0, OutlookExpress, L"", {}},
+        {TreeKey, true, 0, OutlookExpress, L"", {}},
+        {TreeValue, true, REG_SZ, OutlookExpress, L"UserName", Utf16(L"later")},
+        {TreeValue, true, REG_DWORD, OutlookExpress, L"New", {"\x2a\0\0\0", 4}},
+        {TreeRoot, true, 0, AccountManager, L"", {}},
+        {TreeKey, true, 0, AccountManager, L"", {}},
+        {TreeKey, true, 0, std::wstring(AccountManager) + L"\\Accounts", L"", {}},
+        {TreeKey, true, 0, added, L"", {}},
+        {TreeKey, true, 0, added + L"\\Below", L"", {}},
+        {ValuesKey, true, 0, Browser, L"", {}},
+        {NamedValue, true, REG_SZ, Browser, L"Start Page", Utf16(L"http://tests/")},
+        {NamedValue, true, REG_SZ, Browser, L"Search Page", Utf16(L"x")},
+        {TreeRoot, true, 0, OwnKeys, L"", {}},
+        {TreeKey, true, 0, OwnKeys, L"", {}},
+        {TreeRoot, true, 0, Desktops, L"", {}},
+        {TreeKey, true, 0, Desktops, L"", {}},
+    };
+    const std::vector<RegChange> changes = PlanRestore(saved, now);
+    EXPECT_TRUE(Has(changes, SetValueChange, OutlookExpress, L"UserName"));
+    EXPECT_TRUE(Has(changes, DeleteValueChange, OutlookExpress, L"New"));
+    EXPECT_TRUE(Has(changes, DeleteTreeChange, added));
+    EXPECT_TRUE(Has(changes, CreateKeyChange, account));
+    EXPECT_TRUE(Has(changes, SetValueChange, account, L"POP3 User Name"));
+    EXPECT_TRUE(Has(changes, SetValueChange, Browser, L"Start Page"));
+    EXPECT_TRUE(Has(changes, DeleteValueChange, Browser, L"Search Page"));
+    EXPECT_TRUE(Has(changes, DeleteTreeChange, OwnKeys));
+    EXPECT_EQ(changes.size(), 8u); // nothing else: no key that existed goes, nothing is emptied
+}
+
+// A missing key that is a part of the touched key, as a hostile journal may name it, removes
+// no more than the tests could have made: the keys above go only if nothing is in them.
+TEST(KitRestorePlan, RemovesKeysThatDidNotExistOnlyWhereTheTestsMadeThem) {
+    SavedState saved = SeededState();
+    saved.records[0] = {TreeRoot, false, 0, OutlookExpress, L"Software\\Microsoft", {}};
+    saved.records.erase(saved.records.begin() + 1, saved.records.begin() + 3);
+    saved.records[6] = {ValuesKey, false, 0, Browser, L"Software\\Microsoft\\Internet Explorer",
+                        {}};
+    saved.records.erase(saved.records.begin() + 7, saved.records.begin() + 9);
+    std::wstring problem;
+    ASSERT_TRUE(CheckSavedState(saved, &problem)) << testing::PrintToString(problem);
+
+    SavedState now = SeededState();
+    now.records[10] = {NamedValue, true, REG_SZ, Browser, L"Search Page", Utf16(L"x")};
+    const std::vector<RegChange> changes = PlanRestore(saved, now);
+    EXPECT_TRUE(Has(changes, DeleteTreeChange, OutlookExpress));
+    EXPECT_TRUE(Has(changes, RemoveIfEmpty, L"Software\\Microsoft"));
+    EXPECT_TRUE(Has(changes, DeleteValueChange, Browser, L"Start Page"));
+    EXPECT_TRUE(Has(changes, DeleteValueChange, Browser, L"Search Page"));
+    EXPECT_TRUE(Has(changes, RemoveIfEmpty, Browser));
+    EXPECT_TRUE(Has(changes, RemoveIfEmpty, L"Software\\Microsoft\\Internet Explorer"));
+    for (const RegChange &change : changes) {
+        SCOPED_TRACE(testing::PrintToString(change.key));
+        EXPECT_FALSE(change.kind == DeleteTreeChange && change.key != OutlookExpress);
+        EXPECT_FALSE(change.kind == RemoveIfEmpty && change.key == L"Software");
+    }
+}
+
+TEST(KitRestorePlan, DescribesKeyValueNowAndThen) {
+    const RegChange set{
+        SetValueChange, OutlookExpress, L"UserName",     true,
+        REG_SZ,         REG_SZ,         Utf16(L"later"), Utf16(L"Seed K\u00e4ufer")};
+    EXPECT_EQ(DescribeChange(set),
+              L"HKCU\\Software\\Microsoft\\Outlook Express  \"UserName\"  now \"later\", then "
+              L"\"Seed K\u00e4ufer\"");
+    const RegChange number{SetValueChange,   Browser, L"n", false, 0, REG_DWORD, {},
+                           {"\x2a\0\0\0", 4}};
+    EXPECT_NE(DescribeChange(number).find(L"now (none), then 42"), std::wstring::npos);
+    const RegChange bytes{DeleteValueChange, Browser, L"b", true, REG_BINARY, 0,
+                          {"\x00\xff", 2},   {}};
+    EXPECT_NE(DescribeChange(bytes).find(L"now [00 ff], then (none)"), std::wstring::npos);
+}
+
+TEST(KitUndoFile, TakesOnlyWholeDriveLetterLines) {
+    const std::string text = "dosdevice\tQ:\tC:\\Users\\T\xc3\xa9st\\AppData\\Local\\Temp\\x\n"
+                             "dosdevice\tr:\t\\??\\C:\\k\r\n"
+                             "dosdevice\tQQ:\tC:\\a\n"
+                             "dosdevice\t1:\tC:\\a\n"
+                             "dosdevice\tQ:\t\n"
+                             "dosdevice\tQ:\tC:\\a\tb\n"
+                             "dosdevice\tQ:\t\xff\xfe\n"
+                             "regkey\tQ:\tC:\\a\n"
+                             "dosdevice\tZ:\tC:\\cut";
+    const std::vector<DriveLetter> letters = ParseUndoFile(text);
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].drive, L"Q:");
+    EXPECT_EQ(letters[0].target, L"C:\\Users\\T\u00e9st\\AppData\\Local\\Temp\\x");
+    EXPECT_EQ(letters[1].drive, L"r:");
+    EXPECT_EQ(letters[1].target, L"\\??\\C:\\k");
+    EXPECT_TRUE(SameDosTarget(L"\\??\\C:\\k", L"C:\\k"));
+    EXPECT_TRUE(SameDosTarget(L"C:\\k", L"C:\\k"));
+    EXPECT_FALSE(SameDosTarget(L"\\??\\C:\\k2", L"C:\\k"));
 }
 
 } // namespace

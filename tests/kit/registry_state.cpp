@@ -1,4 +1,5 @@
-// Saves and restores the current user's registry keys and values that the tests write.
+// Reads the current user's registry keys and values that the tests write, and carries out the
+// steps that put a saved state back.
 #include "registry_state.h"
 
 #include <stdio.h>
@@ -7,23 +8,6 @@ namespace {
 
 constexpr DWORD KeyNameChars = 256;     // the longest key name, and its NUL
 constexpr DWORD ValueNameChars = 16384; // the longest value name, and its NUL
-
-// What the tests write under HKEY_CURRENT_USER. A key without value names is saved whole,
-// with its subkeys: the end-to-end tests remove and seed the mail-and-news trees, the registry
-// tests make keys of their own below theirs, and the window tests name Wine's virtual
-// desktops. Of the browser's key only the two values that the tests and acctapply write.
-const wchar_t *const BrowserValues[] = {L"Start Page", L"Search Page", nullptr};
-struct TouchedKey {
-    const wchar_t *key;
-    const wchar_t *const *values; // nullptr: the whole tree
-};
-const TouchedKey Touched[] = {
-    {L"Software\\Microsoft\\Outlook Express", nullptr},
-    {L"Software\\Microsoft\\Internet Account Manager", nullptr},
-    {L"Software\\Microsoft\\Internet Explorer\\Main", BrowserValues},
-    {L"Software\\AcctapplyTests", nullptr},
-    {L"Software\\Wine\\Explorer\\Desktops", nullptr},
-};
 
 std::wstring Describe(const std::wstring &key, const wchar_t *name, LONG error) {
     wchar_t text[64];
@@ -34,20 +18,29 @@ std::wstring Describe(const std::wstring &key, const wchar_t *name, LONG error) 
     return described + text;
 }
 
-// The outermost key of the path that does not exist; "" when the whole path exists.
-std::wstring FirstMissingKey(const std::wstring &path) {
+// The outermost key of the path that does not exist, "" when the whole path exists, in
+// *missing. A key that exists but cannot be opened is an error, never "missing".
+LONG FindFirstMissingKey(const std::wstring &path, std::wstring *missing) {
+    missing->clear();
     for (size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
         std::wstring part = path.substr(0, end);
         HKEY key;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, part.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return part;
+        LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, part.c_str(), 0, KEY_READ, &key);
+        if (result == ERROR_FILE_NOT_FOUND) {
+            *missing = part;
+            return ERROR_SUCCESS;
+        }
+        if (result != ERROR_SUCCESS) {
+            *missing = part;
+            return result;
+        }
         RegCloseKey(key);
         if (end == std::wstring::npos)
-            return L"";
+            return ERROR_SUCCESS;
     }
 }
 
-// One value by its index: false at the end of the list.
+// One value by its index.
 LONG ReadValueAt(HKEY key, DWORD index, wchar_t (&name)[ValueNameChars], DWORD *type,
                  std::string *data) {
     for (DWORD size = 1024;; size *= 2) {
@@ -119,12 +112,14 @@ LONG ReadNamedValue(HKEY key, const wchar_t *name, RegRecord *record) {
         record->found = result == ERROR_SUCCESS;
         if (record->found)
             record->data.assign(reinterpret_cast<const char *>(bytes.data()), dataSize);
+        else
+            record->type = 0;
         return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result;
     }
 }
 
-bool SaveNamedValues(const TouchedKey &touched, SavedState *state, std::wstring *problem) {
-    const std::wstring missing = FirstMissingKey(touched.key);
+bool SaveNamedValues(const TouchedKey &touched, const std::wstring &missing, SavedState *state,
+                     std::wstring *problem) {
     state->records.push_back(RegRecord{ValuesKey, missing.empty(), 0, touched.key, missing, {}});
     if (!missing.empty())
         return true;
@@ -148,66 +143,77 @@ bool SaveNamedValues(const TouchedKey &touched, SavedState *state, std::wstring 
     return saved;
 }
 
-LONG DeleteTreeIfThere(const std::wstring &path) {
-    LONG result = RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-    return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result;
-}
-
-// Empties the key (values and subkeys), keeping the key itself and its security.
-LONG EmptyKey(const std::wstring &path) {
+LONG SetValue(const RegChange &change) {
     HKEY key;
-    LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr);
-    if (result != ERROR_SUCCESS)
-        return result;
-    result = RegDeleteTreeW(key, nullptr);
-    RegCloseKey(key);
-    return result;
-}
-
-LONG SetValue(const RegRecord &record) {
-    HKEY key;
-    LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, record.key.c_str(), 0, nullptr, 0,
+    LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, change.key.c_str(), 0, nullptr, 0,
                                   KEY_SET_VALUE, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
         return result;
-    result = RegSetValueExW(key, record.name.c_str(), 0, record.type,
-                            reinterpret_cast<const BYTE *>(record.data.data()),
-                            static_cast<DWORD>(record.data.size()));
+    result = RegSetValueExW(key, change.name.c_str(), 0, change.typeThen,
+                            reinterpret_cast<const BYTE *>(change.then.data()),
+                            static_cast<DWORD>(change.then.size()));
     RegCloseKey(key);
     return result;
 }
 
-LONG RemoveValue(const RegRecord &record) {
+LONG DeleteValue(const RegChange &change) {
     HKEY key;
-    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, record.key.c_str(), 0, KEY_SET_VALUE, &key);
+    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, change.key.c_str(), 0, KEY_SET_VALUE, &key);
     if (result == ERROR_FILE_NOT_FOUND)
         return ERROR_SUCCESS;
     if (result != ERROR_SUCCESS)
         return result;
-    result = RegDeleteValueW(key, record.name.c_str());
+    result = RegDeleteValueW(key, change.name.c_str());
     RegCloseKey(key);
     return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result;
 }
 
-LONG RestoreRecord(const RegRecord &record) {
-    switch (record.kind) {
-    case TreeRoot:
-        return record.found ? EmptyKey(record.key) : DeleteTreeIfThere(record.name);
-    case ValuesKey:
-        return record.found ? ERROR_SUCCESS : DeleteTreeIfThere(record.name);
-    case TreeKey: {
-        HKEY key;
-        LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, record.key.c_str(), 0, nullptr, 0,
-                                      KEY_READ, nullptr, &key, nullptr);
-        if (result == ERROR_SUCCESS)
-            RegCloseKey(key);
+LONG CreateKey(const std::wstring &path) {
+    HKEY key;
+    LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ, nullptr,
+                                  &key, nullptr);
+    if (result == ERROR_SUCCESS)
+        RegCloseKey(key);
+    return result;
+}
+
+LONG DeleteTree(const std::wstring &path) {
+    if (path.empty())
+        return ERROR_INVALID_PARAMETER; // never the whole of HKEY_CURRENT_USER
+    LONG result = RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+    return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result;
+}
+
+// Removes the key only when it holds no value and no subkey.
+LONG RemoveKeyIfEmpty(const std::wstring &path) {
+    HKEY key;
+    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+    if (result == ERROR_FILE_NOT_FOUND)
+        return ERROR_SUCCESS;
+    if (result != ERROR_SUCCESS)
         return result;
-    }
-    case TreeValue:
-        return SetValue(record);
-    case NamedValue:
-        return record.found ? SetValue(record) : RemoveValue(record);
+    DWORD subkeys = 0, values = 0;
+    result = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                              nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || subkeys != 0 || values != 0)
+        return result;
+    result = RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str());
+    return result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result;
+}
+
+LONG Apply(const RegChange &change) {
+    switch (change.kind) {
+    case SetValueChange:
+        return SetValue(change);
+    case DeleteValueChange:
+        return DeleteValue(change);
+    case CreateKeyChange:
+        return CreateKey(change.key);
+    case DeleteTreeChange:
+        return DeleteTree(change.key);
+    case RemoveIfEmpty:
+        return RemoveKeyIfEmpty(change.key);
     }
     return ERROR_INVALID_DATA;
 }
@@ -217,13 +223,18 @@ LONG RestoreRecord(const RegRecord &record) {
 bool SaveTouchedRegistry(SavedState *state, std::wstring *problem) {
     state->records.clear();
     problem->clear();
-    for (const TouchedKey &touched : Touched) {
+    for (const TouchedKey &touched : TouchedKeys()) {
+        std::wstring missing;
+        LONG result = FindFirstMissingKey(touched.key, &missing);
+        if (result != ERROR_SUCCESS) {
+            *problem = Describe(missing, nullptr, result);
+            return false;
+        }
         if (touched.values != nullptr) {
-            if (!SaveNamedValues(touched, state, problem))
+            if (!SaveNamedValues(touched, missing, state, problem))
                 return false;
             continue;
         }
-        const std::wstring missing = FirstMissingKey(touched.key);
         state->records.push_back(RegRecord{TreeRoot, missing.empty(), 0, touched.key, missing, {}});
         if (missing.empty() && !SaveTree(touched.key, state, problem))
             return false;
@@ -231,26 +242,15 @@ bool SaveTouchedRegistry(SavedState *state, std::wstring *problem) {
     return true;
 }
 
-int RestoreRegistry(const SavedState &state, std::wstring *problems) {
+int ApplyChanges(const std::vector<RegChange> &changes, std::wstring *problems) {
     int failed = 0;
-    for (const RegRecord &record : state.records) {
-        LONG result = RestoreRecord(record);
+    for (const RegChange &change : changes) {
+        LONG result = Apply(change);
         if (result == ERROR_SUCCESS)
             continue;
         ++failed;
-        const bool isValue = record.kind == TreeValue || record.kind == NamedValue;
-        *problems += Describe(record.key, isValue ? record.name.c_str() : nullptr, result);
+        const bool isValue = change.kind == SetValueChange || change.kind == DeleteValueChange;
+        *problems += Describe(change.key, isValue ? change.name.c_str() : nullptr, result);
     }
     return failed;
-}
-
-std::vector<std::wstring> TouchedKeyNames() {
-    std::vector<std::wstring> names;
-    for (const TouchedKey &touched : Touched) {
-        std::wstring name = L"HKCU\\" + std::wstring(touched.key);
-        for (const wchar_t *const *value = touched.values; value && *value; ++value)
-            name += std::wstring(value == touched.values ? L": \"" : L", \"") + *value + L"\"";
-        names.push_back(name);
-    }
-    return names;
 }

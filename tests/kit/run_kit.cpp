@@ -1,8 +1,13 @@
-// The test kit's runner: tools\run-kit.exe [--pause] [RESULTS-FOLDER], started by run-tests.cmd.
-// Puts back what a killed run left, saves the registry values that the tests may change, runs
-// every *_tests.exe below tests\ with a fresh %TEMP%, writes each program's JUnit XML and
-// console output into the results folder (results\ beside run-tests.cmd unless one is named),
-// and restores the saved values at the end: after failures, crashes and Ctrl+C as well.
+// The test kit's runner, started by run-tests.cmd:
+//   tools\run-kit.exe [--pause] [/yes] [RESULTS-FOLDER]   run the tests
+//   tools\run-kit.exe [--pause] /restore [/yes]           only put back what a killed run left
+//   tools\run-kit.exe [--pause] /discard                  drop a killed run's saved state
+// One run at a time per user. A killed run's saved state is shown against the current one and
+// put back only when the tester agrees (or /yes says so). Then it saves the registry values that
+// the tests may change, runs every *_tests.exe below tests\ with a fresh %TEMP%, writes each
+// program's JUnit XML and console output into the results folder (results\ beside
+// run-tests.cmd unless one is named), and puts back what the tests changed at the end: after
+// failures, crashes and Ctrl+C as well.
 #include <windows.h>
 
 #include <stdio.h>
@@ -15,19 +20,30 @@
 #include "registry_state.h"
 #include "results_xml.h"
 #include "test_programs.h"
+#include "undo_file.h"
 
 namespace {
 
 constexpr DWORD ProgramTimeLimitMs = 15 * 60 * 1000;
 constexpr DWORD StopWaitMs = 3000; // the console is closing: the system allows some 5 seconds
 constexpr int ExitAllPassed = 0, ExitSomeFailed = 1, ExitNotRun = 2, ExitStopped = 3;
+const wchar_t KitVersion[] = KIT_VERSION_TEXT;
+// The project's throwaway Wine prefix holds this token, which its session also exports.
+const wchar_t ThrowawayPrefixFile[] = L"C:\\isp-tools-throwaway-prefix.txt";
+const wchar_t ThrowawayPrefixVariable[] = L"ISP_TOOLS_THROWAWAY_PREFIX";
+const wchar_t NoRestoreSwitch[] = L"--no-restore-for-kit-check=";
 
 struct Run {
-    std::wstring root;    // the kit, holding bin, tests and tools
-    std::wstring results; // where the XML files and logs go
-    std::wstring journal; // the saved state while the tests run
-    std::wstring temp;    // the fresh %TEMP% of the test programs
-    bool restore;         // false only for the kit's own test of the restore
+    std::wstring root;     // the kit, holding bin, tests and tools
+    std::wstring results;  // where the XML files and logs go
+    std::wstring folder;   // the journal's folder below the user's local application data
+    std::wstring journal;  // the saved state while the tests run
+    std::wstring undoFile; // what the test programs record to be undone
+    std::wstring temp;     // the fresh %TEMP% of the test programs, as they get it
+    std::wstring tempBase; // the user's temp folder, ending in a backslash
+    bool restore;          // false only for the project's own check of the restore
+    bool yes;              // put back a killed run's state without asking
+    JournalHeader me;
     SavedState saved;
     bool restored;
     bool restoreFailed; // the saved values stay in the journal for the next run
@@ -36,9 +52,31 @@ struct Run {
 };
 Run run;
 
-void Say(const wchar_t *format, const std::wstring &text) {
-    wprintf(format, text.c_str());
+// The text as it is: through the console's wide call, or as UTF-8 into a file or pipe, so
+// that names and values in any script reach the tester (msvcrt's wide output stops at the
+// first character outside its locale).
+void Write(const std::wstring &text) {
     fflush(stdout);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0, written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                        nullptr, nullptr);
+    WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void Say(const wchar_t *format, const std::wstring &first, const std::wstring &second = L"") {
+    std::vector<wchar_t> text(wcslen(format) + first.size() + second.size() + 1);
+    swprintf(text.data(), text.size(), format, first.c_str(), second.c_str());
+    Write(text.data());
 }
 
 std::wstring ParentFolder(const std::wstring &path) {
@@ -68,7 +106,28 @@ bool AnsiSpells(const std::wstring &path) {
     return size > 0 && !lost;
 }
 
+// Removes a link (a reparse point: a junction or a symbolic link) itself, opened as the link
+// and not as what it points to.
+void RemoveLink(const std::wstring &path) {
+    HANDLE link = CreateFileW(
+        path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE,
+        nullptr);
+    if (link != INVALID_HANDLE_VALUE)
+        CloseHandle(link);
+}
+
+// Removes the folder and what is in it. A link is removed itself, never followed: what it
+// points to is not the kit's.
 void RemoveTree(const std::wstring &folder) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveLink(folder);
+        return;
+    }
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
@@ -77,8 +136,13 @@ void RemoveTree(const std::wstring &folder) {
             if (name == L"." || name == L"..")
                 continue;
             const std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            const bool link = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            const bool folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (!link)
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (link)
+                RemoveLink(path);
+            else if (folderEntry)
                 RemoveTree(path);
             else
                 DeleteFileW(path.c_str());
@@ -99,16 +163,16 @@ bool MakeFolders(const std::wstring &path) {
 // A new folder below the user's %TEMP%, named in the ANSI code page's letters where needed
 // (its short form), set as %TEMP% and %TMP% of everything the runner starts.
 bool MakeFreshTemp() {
-    wchar_t base[MAX_PATH];
-    DWORD length = GetTempPathW(MAX_PATH, base);
-    if (length == 0 || length >= MAX_PATH)
+    const std::wstring &base = run.tempBase;
+    if (base.empty())
         return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         wchar_t name[64];
         swprintf(name, 64, L"isp-tools-testkit-%lu-%d", GetCurrentProcessId(), attempt);
-        std::wstring folder = std::wstring(base) + name;
+        std::wstring folder = base + name;
         if (!CreateDirectoryW(folder.c_str(), nullptr))
             continue;
+        run.me.temp = folder; // recorded in the journal: the one folder a later run may remove
         wchar_t shortPath[MAX_PATH];
         DWORD shortLength = GetShortPathNameW(folder.c_str(), shortPath, MAX_PATH);
         if (!AnsiSpells(folder) && shortLength > 0 && shortLength < MAX_PATH)
@@ -120,27 +184,56 @@ bool MakeFreshTemp() {
     return false;
 }
 
+// The run's own fresh %TEMP%, or the one a killed run recorded: removed only when it is a
+// folder of the kit's name directly in the user's temp folder.
+void RemoveKitTemp(const std::wstring &folder) {
+    if (IsKitTempFolder(folder, run.tempBase))
+        RemoveTree(folder);
+}
+
+// The drive letters that the tests recorded; false when one could not be removed.
+bool UndoTestsChanges() {
+    std::wstring problems;
+    if (UndoRecordedChanges(run.undoFile, &problems) == 0)
+        return true;
+    Say(L"Could not remove:\n%ls", problems);
+    return false;
+}
+
+// Puts the saved state back over the current one. False, with what failed said, when the
+// current state cannot be read or a step fails.
+bool PutBack(const SavedState &saved) {
+    SavedState now;
+    std::wstring problems;
+    if (!SaveTouchedRegistry(&now, &problems)) {
+        Say(L"Cannot read %ls", problems);
+        return false;
+    }
+    if (ApplyChanges(PlanRestore(saved, now), &problems) == 0)
+        return true;
+    Say(L"Could not put back:\n%ls", problems);
+    return false;
+}
+
 // Once only, from the main thread or the console's handler, whichever comes first.
 void RestoreOnce() {
     EnterCriticalSection(&run.restoring);
     if (!run.restored) {
         run.restored = true;
-        if (run.restore) {
-            std::wstring problems;
-            if (RestoreRegistry(run.saved, &problems) == 0) {
-                DeleteFileW(run.journal.c_str());
-                Say(L"%ls", L"The registry values that the tests change are as they were.\n");
-            } else {
-                run.restoreFailed = true;
-                Say(L"Could not put back:\n%ls", problems);
-                Say(L"The saved values stay in %ls; the next run puts them back.\n", run.journal);
-            }
-        } else {
+        const bool undone = UndoTestsChanges();
+        if (!run.restore) {
             DeleteFileW(run.journal.c_str());
-            Say(L"%ls", L"Left the registry as the tests left it (--no-restore).\n");
+            Say(L"%ls", L"Left the registry as the tests left it (the kit check's switch).\n");
+        } else if (undone && PutBack(run.saved)) {
+            DeleteFileW(run.journal.c_str());
+            Say(L"%ls", L"The registry values that the tests change are as they were.\n");
+        } else {
+            run.restoreFailed = true;
+            Say(L"The saved values stay in %ls; run-tests.cmd /restore puts them back.\n",
+                run.journal);
         }
-        if (!run.temp.empty())
-            RemoveTree(run.temp);
+        RemoveKitTemp(run.me.temp);
+        RemoveDirectoryW(run.folder.c_str()); // only when nothing is left in it
     }
     LeaveCriticalSection(&run.restoring);
 }
@@ -151,54 +244,172 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     InterlockedExchange(&run.control.stop, 1);
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
         return TRUE;
-    HANDLE job = run.control.job, process = run.control.process;
-    if (job != nullptr)
-        TerminateJobObject(job, ERROR_CANCELLED);
-    if (process != nullptr)
+    HANDLE process = StopRunningProgram(&run.control);
+    if (process != nullptr) {
         WaitForSingleObject(process, StopWaitMs);
+        CloseHandle(process);
+    }
     RestoreOnce();
     return TRUE;
 }
 
-// What a killed run left in %TEMP%: its fresh folder.
-void RemoveStaleTemps() {
-    wchar_t base[MAX_PATH];
-    DWORD length = GetTempPathW(MAX_PATH, base);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((std::wstring(base) + L"isp-tools-testkit-*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            RemoveTree(std::wstring(base) + entry.cFileName);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+std::wstring UtcTime(unsigned long long fileTime) {
+    FILETIME time = {static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+    SYSTEMTIME utc;
+    wchar_t text[40] = L"an unknown time";
+    if (FileTimeToSystemTime(&time, &utc))
+        swprintf(text, 40, L"%04u-%02u-%02u %02u:%02u UTC", utc.wYear, utc.wMonth, utc.wDay,
+                 utc.wHour, utc.wMinute);
+    return text;
 }
 
-// A killed run's saved state, put back before anything else. False when a journal is there but
-// cannot be read: the tests must not run over a state that was not put back.
-bool RestoreAfterKilledRun() {
+// True when the tester types y at the console; false with no console to ask at.
+bool TesterAgrees() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(input, &mode)) {
+        Say(L"%ls", L"No one at the console to ask (/yes puts them back without asking).\n");
+        return false;
+    }
+    Say(L"%ls", L"Put these back? Type y and Enter to agree, anything else to leave them: ");
+    FlushConsoleInputBuffer(input);
+    wchar_t answer[16] = L"";
+    DWORD read = 0;
+    if (!ReadConsoleW(input, answer, 15, &read, nullptr))
+        return false;
+    return read > 0 && (answer[0] == L'y' || answer[0] == L'Y');
+}
+
+void SayWhatToDo() {
+    Say(L"%ls", L"  run-tests.cmd /restore   shows this again and puts the saved values back\n"
+                L"  run-tests.cmd /discard   deletes the saved state and keeps the registry as "
+                L"it is now\n");
+}
+
+// A stopped run's journal: shown against the current state, and put back only when the tester
+// agrees. False when the tests must not run (nothing was put back, or it failed).
+bool HandleEarlierRun() {
+    JournalHeader made;
     SavedState left;
-    const int found = ReadJournal(run.journal, &left);
+    const int found = ReadJournal(run.journal, &made, &left);
     if (found == 0)
-        return true;
+        return UndoTestsChanges();
     if (found < 0) {
-        Say(L"The saved state of an earlier run, %ls, cannot be read. Nothing was run.\n",
+        Say(L"The saved state of an earlier run, %ls, is cut off or garbled, so it cannot be "
+            L"put back. Nothing was changed and no test was run. To delete it:\n",
             run.journal);
+        Say(L"%ls", L"  run-tests.cmd /discard\n");
         return false;
     }
-    std::wstring problems;
-    if (RestoreRegistry(left, &problems) != 0) {
-        Say(L"An earlier run was stopped; putting back its saved values failed:\n%ls", problems);
+    std::wstring problem = IdentityDifference(made, run.me);
+    if (problem.empty() && !CheckSavedState(left, &problem))
+        problem = L"it names " + problem;
+    if (!problem.empty()) {
+        Say(L"The saved state %ls is not this run's to put back: %ls. Nothing was changed and "
+            L"no test was run. To delete it: run-tests.cmd /discard\n",
+            run.journal, problem);
         return false;
     }
+    SavedState now;
+    if (!SaveTouchedRegistry(&now, &problem)) {
+        Say(L"Cannot read %ls Nothing was changed and no test was run.\n", problem);
+        return false;
+    }
+    const std::vector<RegChange> changes = PlanRestore(left, now);
+    bool old = false;
+    const std::wstring age = DescribeAge(made.madeAt, run.me.madeAt, &old);
+    Say(L"An earlier run of the kit was stopped before its end. Its saved state is from %ls",
+        UtcTime(made.madeAt));
+    Say(L" (%ls)", age);
+    if (old)
+        Say(L"%ls", L"; it is OLD: what was changed in these keys since then would be lost");
+    Say(L"%ls", L".\n");
+    if (changes.empty()) {
+        Say(L"%ls", L"The registry holds what it saved: nothing to put back.\n");
+    } else {
+        // What is there now, saved first, so that a restore agreed by mistake can be undone.
+        const std::wstring before =
+            run.folder + L"\\before-restore-" + std::to_wstring(run.me.madeAt) + L".txt";
+        JournalHeader nowHeader = run.me;
+        nowHeader.temp.clear();
+        if (!WriteJournal(before, nowHeader, now)) {
+            Say(L"Cannot save the current values to %ls. Nothing was changed.\n", before);
+            return false;
+        }
+        Say(L"%ls", L"Putting it back would change (key, value, now, then):\n");
+        for (const RegChange &change : changes)
+            Say(L"  %ls\n", DescribeChange(change));
+        Say(L"The current values are saved in %ls.\n", before);
+        if (!run.yes && !TesterAgrees()) {
+            DeleteFileW(before.c_str());
+            Say(L"%ls", L"Nothing was put back and no test was run.\n");
+            SayWhatToDo();
+            return false;
+        }
+        std::wstring problems;
+        if (ApplyChanges(changes, &problems) != 0) {
+            Say(L"Could not put back:\n%ls", problems);
+            Say(L"The saved state stays in %ls.\n", run.journal);
+            return false;
+        }
+        Say(L"Put back. What was there before is kept in %ls.\n", before);
+    }
+    if (!UndoTestsChanges())
+        return false;
     DeleteFileW(run.journal.c_str());
-    RemoveStaleTemps();
-    Say(L"%ls",
-        L"An earlier run was stopped before its end: its saved registry values are back.\n");
+    RemoveKitTemp(made.temp);
     return true;
+}
+
+// /discard: the saved state goes, the registry stays as it is.
+int DiscardJournal() {
+    if (!DeleteFileW(run.journal.c_str())) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            Say(L"%ls", L"There is no saved state of an earlier run. Nothing was changed.\n");
+        else
+            Say(L"Cannot delete %ls (error %ls).\n", run.journal, std::to_wstring(error));
+        return error == ERROR_FILE_NOT_FOUND ? ExitAllPassed : ExitNotRun;
+    }
+    UndoTestsChanges();
+    Say(L"Deleted the saved state %ls; the registry was left as it is.\n", run.journal);
+    return ExitAllPassed;
+}
+
+// The results folder, made if missing, must take files: a kit on a read-only medium needs one
+// named elsewhere.
+bool ResultsWritable() {
+    DWORD error = 0;
+    if (!MakeFolders(run.results)) {
+        error = GetLastError();
+    } else {
+        const std::wstring probe = run.results + L"\\.run-kit-writes-here";
+        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        error = GetLastError();
+    }
+    wchar_t code[32];
+    swprintf(code, 32, L" (error %lu)", error);
+    Say(L"The results folder %ls cannot be written", run.results);
+    Say(L"%ls. Give one that can, for example:\n", code);
+    Say(L"%ls", L"  run-tests.cmd \"%USERPROFILE%\\Desktop\\kit results\"\n"
+                L"Nothing was run.\n");
+    return false;
+}
+
+// Each run's results stand on their own: the files a run writes for these programs go before
+// the first program runs. Nothing else in the folder is touched.
+void ClearEarlierResults(const std::vector<std::wstring> &programs) {
+    for (const std::wstring &relative : programs) {
+        std::wstring base = FileNameOf(relative);
+        base = base.substr(0, base.size() - 4);
+        DeleteFileW((run.results + L"\\" + base + L".xml").c_str());
+        DeleteFileW((run.results + L"\\" + base + L".log").c_str());
+    }
 }
 
 bool MoveInto(const std::wstring &from, const std::wstring &to) {
@@ -230,7 +441,10 @@ void RunOne(const std::wstring &relative, Totals *totals) {
     ++totals->programs;
 
     wchar_t why[128] = L"";
-    if (!ran.started)
+    if (ran.notInJob)
+        swprintf(why, 128, L"; not run: it could not be put in a job of its own (error %lu)",
+                 ran.startError);
+    else if (!ran.started)
         swprintf(why, 128, L"; could not be started (error %lu)", ran.startError);
     else if (ran.timedOut)
         swprintf(why, 128, L"; stopped after %lu minutes", ProgramTimeLimitMs / 60000);
@@ -268,12 +482,17 @@ void WaitForKey() {
 }
 
 int RunAll() {
-    if (!RestoreAfterKilledRun())
-        return ExitNotRun;
     const std::vector<LeftOut> leftOut = ReadLeftOut(run.root + L"\\tests\\kit-leaves-out.txt");
     const std::vector<std::wstring> programs = FindTestPrograms(run.root + L"\\tests", leftOut);
     if (programs.empty()) {
         Say(L"No test programs below %ls\\tests. Nothing was run.\n", run.root);
+        return ExitNotRun;
+    }
+    if (!ResultsWritable())
+        return ExitNotRun;
+    ClearEarlierResults(programs);
+    if (!MakeJournalFolder(run.folder)) {
+        Say(L"Cannot make the folder %ls for the saved state. Nothing was run.\n", run.folder);
         return ExitNotRun;
     }
     std::wstring problem;
@@ -281,17 +500,18 @@ int RunAll() {
         Say(L"Cannot read %ls Nothing was run.\n", problem);
         return ExitNotRun;
     }
-    if (!WriteJournal(run.journal, run.saved)) {
+    if (!MakeFreshTemp()) {
+        Say(L"%ls", L"Cannot make a fresh folder in %TEMP%. Nothing was run.\n");
+        return ExitNotRun;
+    }
+    if (!WriteJournal(run.journal, run.me, run.saved)) {
+        RemoveKitTemp(run.me.temp);
         Say(L"Cannot write the saved state to %ls. Nothing was run.\n", run.journal);
         return ExitNotRun;
     }
     // From here on every way out restores.
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-    if (!MakeFreshTemp()) {
-        RestoreOnce();
-        Say(L"%ls", L"Cannot make a fresh folder in %TEMP%. Nothing was run.\n");
-        return ExitNotRun;
-    }
+    SetEnvironmentVariableW(L"ISP_TOOLS_KIT_UNDO_FILE", run.undoFile.c_str());
     Say(L"%ls", L"Saved, and put back at the end:\n");
     for (const std::wstring &key : TouchedKeyNames())
         Say(L"  %ls\n", key);
@@ -315,52 +535,138 @@ int RunAll() {
     fflush(stdout);
     if (ran < programs.size())
         return ExitStopped;
-    if (run.restoreFailed)
-        return ExitSomeFailed;
+    if (run.restoreFailed || !run.restore)
+        return ExitSomeFailed; // test values were left behind
     return totals.failed == 0 && totals.brokenPrograms == 0 ? ExitAllPassed : ExitSomeFailed;
+}
+
+std::wstring Trimmed(const std::string &text) {
+    const size_t end = text.find_last_not_of(" \t\r\n");
+    std::wstring wide;
+    for (size_t i = 0; end != std::string::npos && i <= end; ++i)
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
+    return wide;
+}
+
+// The check's switch works only inside the project's throwaway Wine prefix: the token it
+// names must be the prefix's own, in its file and in the session's environment.
+bool InThrowawayPrefix(const std::wstring &token) {
+    wchar_t variable[256];
+    const DWORD length = GetEnvironmentVariableW(ThrowawayPrefixVariable, variable, 256);
+    std::string file;
+    return token.size() >= 16 && length > 0 && length < 256 && token == variable &&
+           ReadWholeFile(ThrowawayPrefixFile, &file) && Trimmed(file) == token;
+}
+
+// The named mutex that only one run of this user holds; nullptr when another run holds it.
+HANDLE LockForThisUser(const std::wstring &name) {
+    HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (lock == nullptr)
+        return nullptr;
+    const DWORD waited = WaitForSingleObject(lock, 0);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) // abandoned: a killed run's
+        return lock;
+    CloseHandle(lock);
+    return nullptr;
+}
+
+enum Mode { RunTests, RestoreOnly, Discard };
+
+int RunLocked(Mode mode) {
+    if (mode == Discard)
+        return DiscardJournal();
+    if (!HandleEarlierRun())
+        return ExitNotRun;
+    if (mode == RestoreOnly) {
+        Say(L"%ls", L"Nothing of an earlier run is left to put back.\n");
+        return ExitAllPassed;
+    }
+    return RunAll();
+}
+
+int Usage() {
+    fwprintf(stderr, L"usage: run-tests.cmd [/yes] [RESULTS-FOLDER]\n"
+                     L"       run-tests.cmd /restore [/yes]   only put back a stopped run's state\n"
+                     L"       run-tests.cmd /discard          delete a stopped run's saved state\n"
+                     L"/yes puts a stopped run's saved state back without asking.\n");
+    return ExitNotRun;
+}
+
+// "/name" or "--name", in any case, as cmd.exe's own switches.
+bool Switch(const std::wstring &arg, const wchar_t *name) {
+    for (const wchar_t *lead : {L"/", L"--"}) {
+        const std::wstring form = std::wstring(lead) + name;
+        if (CompareStringOrdinal(arg.c_str(), -1, form.c_str(), -1, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
     bool pause = false;
+    Mode mode = RunTests;
     run.restore = true;
     std::wstring results;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg == L"--pause")
             pause = true;
-        else if (arg == L"--no-restore")
+        else if (Switch(arg, L"yes"))
+            run.yes = true;
+        else if (Switch(arg, L"restore"))
+            mode = RestoreOnly;
+        else if (Switch(arg, L"discard"))
+            mode = Discard;
+        else if (arg.compare(0, wcslen(NoRestoreSwitch), NoRestoreSwitch) == 0) {
+            if (!InThrowawayPrefix(arg.substr(wcslen(NoRestoreSwitch)))) {
+                fwprintf(stderr,
+                         L"%ls is only for the project's own check, in its throwaway "
+                         L"Wine prefix. Nothing was run.\n",
+                         NoRestoreSwitch);
+                return ExitNotRun;
+            }
             run.restore = false;
-        else if (results.empty() && !arg.empty() && arg[0] != L'-')
+        } else if (results.empty() && !arg.empty() && arg[0] != L'-' && arg[0] != L'/')
             results = arg;
-        else {
-            fwprintf(stderr, L"usage: run-tests.cmd [RESULTS-FOLDER]\n");
-            return ExitNotRun;
-        }
+        else
+            return Usage();
     }
+    if (mode != RunTests && (!results.empty() || !run.restore))
+        return Usage();
     InitializeCriticalSection(&run.restoring);
+    InitRunControl(&run.control);
     run.root = KitRoot();
     run.results = FullPath(results.empty() ? run.root + L"\\results" : results);
-    const std::wstring journalFolder = JournalFolder();
+    run.folder = JournalFolderPath();
+    wchar_t tempBase[MAX_PATH];
+    const DWORD tempLength = GetTempPathW(MAX_PATH, tempBase);
+    if (tempLength > 0 && tempLength < MAX_PATH)
+        run.tempBase = tempBase;
     int status = ExitNotRun;
-    HANDLE lock = INVALID_HANDLE_VALUE;
-    if (run.root.empty() || journalFolder.empty()) {
-        Say(L"%ls", L"No folder for the saved state (%LOCALAPPDATA%). Nothing was run.\n");
-    } else if (!MakeFolders(run.results)) {
-        Say(L"Cannot make the results folder %ls. Nothing was run.\n", run.results);
+    if (run.root.empty() || run.folder.empty() || !ThisRun(KitVersion, &run.me)) {
+        Say(L"%ls", L"Cannot find this user's local application data folder or identity. "
+                    L"Nothing was run.\n");
     } else {
-        run.journal = journalFolder + L"\\saved-registry.txt";
-        // One run at a time per user: a second would save what the first changed.
-        lock = CreateFileW((journalFolder + L"\\running").c_str(), GENERIC_WRITE, 0, nullptr,
-                           OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (lock == INVALID_HANDLE_VALUE)
-            Say(L"%ls", L"Another run of the test kit is going on. Nothing was run.\n");
-        else
-            status = RunAll();
+        run.journal = run.folder + L"\\saved-registry.txt";
+        run.undoFile = run.folder + L"\\undo.txt";
+        // One run at a time per user's registry, whatever its environment says: a second
+        // would save what the first changed. The test programs check that it is held.
+        const std::wstring lockName = L"Local\\isp-tools-testkit-" + run.me.user;
+        HANDLE lock = LockForThisUser(lockName);
+        if (lock == nullptr) {
+            Say(L"%ls", L"Another run of the test kit is going on for this user. Nothing was "
+                        L"run.\n");
+        } else {
+            SetEnvironmentVariableW(L"ISP_TOOLS_KIT_RUN", lockName.c_str());
+            status = RunLocked(mode);
+            // Gone when it holds nothing: no saved state, no undo list, no earlier values.
+            RemoveDirectoryW(run.folder.c_str());
+            ReleaseMutex(lock);
+            CloseHandle(lock);
+        }
     }
-    if (lock != INVALID_HANDLE_VALUE)
-        CloseHandle(lock);
     if (pause)
         WaitForKey();
     return status;

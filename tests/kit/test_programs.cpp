@@ -93,10 +93,30 @@ std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
     return kept;
 }
 
+void InitRunControl(RunControl *control) {
+    control->stop = 0;
+    control->job = nullptr;
+    control->process = nullptr;
+    InitializeCriticalSection(&control->guard);
+}
+
+HANDLE StopRunningProgram(RunControl *control) {
+    HANDLE own = nullptr;
+    EnterCriticalSection(&control->guard);
+    if (control->job != nullptr)
+        TerminateJobObject(control->job, ERROR_CANCELLED);
+    if (control->process != nullptr &&
+        !DuplicateHandle(GetCurrentProcess(), control->process, GetCurrentProcess(), &own,
+                         SYNCHRONIZE, FALSE, 0))
+        own = nullptr;
+    LeaveCriticalSection(&control->guard);
+    return own;
+}
+
 ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
                           const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
                           RunControl *control) {
-    ProgramRun run{false, false, 0, 0};
+    ProgramRun run{false, false, false, 0, 0};
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
     HANDLE log = CreateFileW(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -129,10 +149,25 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
             CloseHandle(job);
         return run;
     }
-    if (job != nullptr)
-        AssignProcessToJobObject(job, process.hProcess);
+    if (job == nullptr || !AssignProcessToJobObject(job, process.hProcess)) {
+        run.startError = GetLastError();
+        run.notInJob = true;
+        run.started = false;
+        TerminateProcess(process.hProcess, ERROR_CANCELLED);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        if (job != nullptr)
+            CloseHandle(job);
+        return run;
+    }
+    EnterCriticalSection(&control->guard);
     control->job = job;
     control->process = process.hProcess;
+    LeaveCriticalSection(&control->guard);
+    // A stop that came before the program was handed over: it never runs.
+    if (control->stop)
+        TerminateJobObject(job, ERROR_CANCELLED);
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
 
@@ -140,16 +175,17 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
     while (WaitForSingleObject(process.hProcess, PollMs) == WAIT_TIMEOUT) {
         if (GetTickCount() - start >= timeoutMs) {
             run.timedOut = true;
-            if (job == nullptr || !TerminateJobObject(job, ERROR_TIMEOUT))
+            if (!TerminateJobObject(job, ERROR_TIMEOUT))
                 TerminateProcess(process.hProcess, ERROR_TIMEOUT);
             WaitForSingleObject(process.hProcess, INFINITE);
         }
     }
     GetExitCodeProcess(process.hProcess, &run.exitCode);
+    EnterCriticalSection(&control->guard);
     control->process = nullptr;
     control->job = nullptr;
+    LeaveCriticalSection(&control->guard);
     CloseHandle(process.hProcess);
-    if (job != nullptr)
-        CloseHandle(job);
+    CloseHandle(job);
     return run;
 }

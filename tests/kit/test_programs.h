@@ -19,21 +19,30 @@ std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
                                            const std::vector<LeftOut> &leftOut);
 std::wstring FileNameOf(const std::wstring &path);
 
-// What the run's Ctrl+C handler needs to stop and wait for the program that runs.
+// What the run's Ctrl+C handler needs to stop and wait for the program that runs. The handles
+// are set and cleared under guard, and closed only after they are cleared, so the handler
+// (another thread) never uses a closed handle.
 struct RunControl {
-    volatile LONG stop;      // set by the handler: start no further program
-    volatile HANDLE job;     // the running program and everything it started
-    volatile HANDLE process; // the running program
+    volatile LONG stop; // set by the handler: start no further program
+    CRITICAL_SECTION guard;
+    HANDLE job;     // the running program and everything it started
+    HANDLE process; // the running program
 };
+void InitRunControl(RunControl *control);
+// From the handler: ends the running program's job, and hands back a handle of the program's
+// own (nullptr when none runs) to wait for.
+HANDLE StopRunningProgram(RunControl *control);
 
 struct ProgramRun {
     bool started;
+    bool notInJob; // started, but ended at once: it could not be put in a job of its own
     bool timedOut;
     DWORD startError; // why it could not be started
     DWORD exitCode;
 };
 // Runs the program in workFolder with GoogleTest's XML output to xmlName there, its console
-// output into logPath; ends it and all it started after timeoutMs.
+// output into logPath; ends it and all it started after timeoutMs. It starts suspended and
+// runs only once it is in its job, so that nothing it starts outlives a stopped run.
 ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workFolder,
                           const std::wstring &xmlName, const std::wstring &logPath, DWORD timeoutMs,
                           RunControl *control);
