@@ -1,4 +1,5 @@
-// The test kit's runner: tools\run-kit.exe [--pause] [RESULTS-FOLDER], started by run-tests.cmd.
+// The test kit's runner: tools\run-kit.exe [--pause] [--only PROGRAM] [--filter PATTERN]
+// [RESULTS-FOLDER], started by run-tests.cmd.
 // Puts back what a killed run left, saves the registry values that the tests may change, runs
 // every *_tests.exe below tests\ with a fresh %TEMP%, writes each program's JUnit XML and
 // console output into the results folder (results\ beside run-tests.cmd unless one is named),
@@ -14,6 +15,9 @@
 #include "kit_files.h"
 #include "registry_state.h"
 #include "results_xml.h"
+#include "run_choice.h"
+#include "run_guard.h"
+#include "run_guard_facts.h"
 #include "test_programs.h"
 
 namespace {
@@ -33,6 +37,7 @@ struct Run {
     bool restoreFailed; // the saved values stay in the journal for the next run
     CRITICAL_SECTION restoring;
     RunControl control;
+    RunChoice choice; // --only, --filter
 };
 Run run;
 
@@ -267,11 +272,26 @@ void WaitForKey() {
     }
 }
 
+// The test programs that change the user's settings run only while the runner holds this
+// mutex, which ISP_TOOLS_KIT_RUN names for them (tests/support/run_guard.h): by then it has
+// saved what they change. nullptr when it cannot be made; the programs then refuse.
+HANDLE HoldTestGuard() {
+    const std::wstring name = KitRunMutexName(CurrentUserSid());
+    HANDLE mutex = name.empty() ? nullptr : CreateMutexW(nullptr, FALSE, name.c_str());
+    SetEnvironmentVariableW(L"ISP_TOOLS_KIT_RUN", mutex == nullptr ? nullptr : name.c_str());
+    return mutex;
+}
+
 int RunAll() {
     if (!RestoreAfterKilledRun())
         return ExitNotRun;
     const std::vector<LeftOut> leftOut = ReadLeftOut(run.root + L"\\tests\\kit-leaves-out.txt");
-    const std::vector<std::wstring> programs = FindTestPrograms(run.root + L"\\tests", leftOut);
+    const std::vector<std::wstring> programs =
+        ChosenPrograms(FindTestPrograms(run.root + L"\\tests", leftOut), run.choice);
+    if (programs.empty() && !run.choice.only.empty()) {
+        Say(L"No test program %ls below tests\\. Nothing was run.\n", run.choice.only);
+        return ExitNotRun;
+    }
     if (programs.empty()) {
         Say(L"No test programs below %ls\\tests. Nothing was run.\n", run.root);
         return ExitNotRun;
@@ -297,10 +317,13 @@ int RunAll() {
         Say(L"  %ls\n", key);
     Say(L"Results: %ls\n\n", run.results);
 
+    HANDLE guard = HoldTestGuard();
     Totals totals = {0, 0, 0, 0, 0};
     size_t ran = 0;
     for (; ran < programs.size() && !run.control.stop; ++ran)
         RunOne(programs[ran], &totals);
+    if (guard != nullptr)
+        CloseHandle(guard);
     RestoreOnce();
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
 
@@ -320,6 +343,14 @@ int RunAll() {
     return totals.failed == 0 && totals.brokenPrograms == 0 ? ExitAllPassed : ExitSomeFailed;
 }
 
+int Usage() {
+    fwprintf(stderr, L"usage: run-tests.cmd [--only PROGRAM] [--filter PATTERN] [RESULTS-FOLDER]\n"
+                     L"  --only PROGRAM   only that test program, e.g. acctapply_e2e_tests\n"
+                     L"  --filter PATTERN only the cases that PATTERN takes, as GoogleTest's\n"
+                     L"                   --gtest_filter does, e.g. \"AcctapplyRun.*\"\n");
+    return ExitNotRun;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -332,13 +363,19 @@ int wmain(int argc, wchar_t **argv) {
             pause = true;
         else if (arg == L"--no-restore")
             run.restore = false;
-        else if (results.empty() && !arg.empty() && arg[0] != L'-')
+        else if (const int taken =
+                     TakeRunChoice(arg, i + 1 < argc ? argv[i + 1] : nullptr, &run.choice)) {
+            if (taken < 0)
+                return Usage();
+            i += taken - 1;
+        } else if (results.empty() && !arg.empty() && arg[0] != L'-')
             results = arg;
-        else {
-            fwprintf(stderr, L"usage: run-tests.cmd [RESULTS-FOLDER]\n");
-            return ExitNotRun;
-        }
+        else
+            return Usage();
     }
+    // GoogleTest takes the cases' filter from the environment of each program.
+    SetEnvironmentVariableW(L"GTEST_FILTER",
+                            run.choice.filter.empty() ? nullptr : run.choice.filter.c_str());
     InitializeCriticalSection(&run.restoring);
     run.root = KitRoot();
     run.results = FullPath(results.empty() ? run.root + L"\\results" : results);
