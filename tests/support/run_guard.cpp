@@ -56,15 +56,14 @@ std::wstring MarkerToken(const std::string &text) {
 
 std::string RefusalMessage(const std::string &program) {
     return program +
-           ": not run. This test program changes settings of the current user (the mail "
-           "accounts, the browser's start page and keys of the tests' own in the registry), "
-           "and it was not started by the test kit's runner, which saves those settings first "
-           "and puts them back at the end. Nothing has been changed.\n"
-           "Run it from the test kit's folder with\n"
+           ": not run, and nothing changed.\n"
+           "This test program changes some of the current user's registry settings "
+           "that the\ntest kit's runner saves first and puts back at the end (the mail "
+           "accounts, the\nbrowser's start page, keys of the tests' own), so it runs "
+           "only when the runner\nstarts it. Run it from the test kit's folder with\n"
            "    run-tests.cmd --only " +
            program +
-           "\n"
-           "or only some of its cases with\n"
+           "\nor only some of its cases with\n"
            "    run-tests.cmd --only " +
            program + " --filter \"PATTERN\"\n(PATTERN as GoogleTest's --gtest_filter takes it).\n";
 }

@@ -107,7 +107,7 @@ TEST(RunGuard, RunsOnlyUnderTheRunnersMutexOrInTheThrowawayPrefix) {
 
 TEST(RunGuard, RefusalSaysHowToRunTheProgramThroughTheRunner) {
     const std::string message = RefusalMessage("acctapply_e2e_tests");
-    EXPECT_NE(message.find("Nothing has been changed."), std::string::npos) << message;
+    EXPECT_NE(message.find("not run, and nothing changed."), std::string::npos) << message;
     EXPECT_NE(message.find("run-tests.cmd --only acctapply_e2e_tests\n"), std::string::npos)
         << message;
     EXPECT_NE(message.find("run-tests.cmd --only acctapply_e2e_tests --filter"), std::string::npos)
