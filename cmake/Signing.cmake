@@ -7,28 +7,40 @@
 # SIGNING_PASSWORD when the programs are built, by cmake/sign-program; it is never passed to
 # CMake, so neither the cache, the generated build files nor the command lines that the build
 # echoes hold it. Every other step of the build runs without it in its environment.
+# The test kit's own programs (its runner, the test programs and their helpers) are never
+# signed with that certificate: only with a test certificate of their own, given by the same
+# options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
+# secret in TESTKIT_SIGNING_PASSWORD (cmake/TestKit.cmake); without one they stay unsigned.
 include(${CMAKE_CURRENT_LIST_DIR}/ProviderChecks.cmake)
 
-# The password belongs in the environment only: a -D would keep it in CMakeCache.txt.
-if(DEFINED CACHE{SIGNING_PASSWORD} OR DEFINED SIGNING_PASSWORD)
-    unset(SIGNING_PASSWORD CACHE)
-    unset(SIGNING_PASSWORD)
-    message(FATAL_ERROR
-            "SIGNING_PASSWORD was given to CMake, which would keep it in CMakeCache.txt; it has "
-            "been removed from the cache. Give it in the environment of the build instead:\n"
-            "  IFS= read -rs SIGNING_PASSWORD && export SIGNING_PASSWORD")
-endif()
+# The passwords belong in the environment only: a -D would keep them in CMakeCache.txt.
+foreach(secret SIGNING_PASSWORD TESTKIT_SIGNING_PASSWORD)
+    if(DEFINED CACHE{${secret}} OR DEFINED ${secret})
+        unset(${secret} CACHE)
+        unset(${secret})
+        message(FATAL_ERROR
+                "${secret} was given to CMake, which would keep it in CMakeCache.txt; it has "
+                "been removed from the cache. Give it in the environment of the build instead:\n"
+                "  IFS= read -rs ${secret} && export ${secret}")
+    endif()
+endforeach()
 
-set(SIGNING_CERTIFICATE "" CACHE STRING
-    "Certificate to sign with: a .pfx with its key, a PEM or DER file, or a pkcs11: URI")
-set(SIGNING_KEY "" CACHE STRING
-    "pkcs11: URI of the signing key on the token of SIGNING_PKCS11_MODULE")
-set(SIGNING_PKCS11_MODULE "" CACHE FILEPATH "PKCS#11 module (.so) of the token holding the key")
-set(SIGNING_TIMESTAMP_URL "" CACHE STRING
-    "RFC 3161 time-stamp server for the signatures; empty: no time stamp")
-# A relative path is taken from the folder that cmake is started in, and kept absolute, so
-# that the build's own re-run of the configure step finds the same file.
-set_property(CACHE SIGNING_CERTIFICATE PROPERTY TYPE STRING)
+foreach(prefix SIGNING TESTKIT_SIGNING)
+    set(whose "the shipped programs")
+    if(prefix STREQUAL TESTKIT_SIGNING)
+        set(whose "the test kit's own programs (a test certificate)")
+    endif()
+    set(${prefix}_CERTIFICATE "" CACHE STRING "Certificate to sign ${whose} with: a .pfx with its key, a PEM or DER file, or a pkcs11: URI")
+    set(${prefix}_KEY "" CACHE STRING
+        "pkcs11: URI of the signing key on the token of ${prefix}_PKCS11_MODULE")
+    set(${prefix}_PKCS11_MODULE "" CACHE FILEPATH
+        "PKCS#11 module (.so) of the token holding the key")
+    set(${prefix}_TIMESTAMP_URL "" CACHE STRING
+        "RFC 3161 time-stamp server for the signatures; empty: no time stamp")
+    # A relative path is taken from the folder that cmake is started in, and kept absolute, so
+    # that the build's own re-run of the configure step finds the same file.
+    set_property(CACHE ${prefix}_CERTIFICATE PROPERTY TYPE STRING)
+endforeach()
 
 # Sets out_var to the absolute form of path, relative to the folder cmake was started in.
 function(signing_absolute_path path out_var)
@@ -53,93 +65,129 @@ function(signing_require_pkcs11_uri option value)
     endif()
 endfunction()
 
-set(signing_kind "")
-if(SIGNING_CERTIFICATE MATCHES "^pkcs11:")
-    set(signing_kind token-certificate)
-    signing_require_pkcs11_uri(SIGNING_CERTIFICATE "${SIGNING_CERTIFICATE}")
-elseif(SIGNING_CERTIFICATE)
-    if(NOT IS_ABSOLUTE "${SIGNING_CERTIFICATE}")
-        signing_absolute_path("${SIGNING_CERTIFICATE}" absolute)
-        set_property(CACHE SIGNING_CERTIFICATE PROPERTY VALUE "${absolute}")
-    endif()
-    signing_require_file(SIGNING_CERTIFICATE "${SIGNING_CERTIFICATE}")
-    if(SIGNING_CERTIFICATE MATCHES "[.]([pP][fF][xX]|[pP]12)$")
-        set(signing_kind pkcs12)
-    else()
-        set(signing_kind certificate-file)
-    endif()
-endif()
-
-if(SIGNING_PKCS11_MODULE AND NOT SIGNING_KEY)
-    message(FATAL_ERROR "SIGNING_PKCS11_MODULE is set but SIGNING_KEY is not: give the key on "
-                        "the token as a pkcs11: URI")
-elseif(SIGNING_KEY AND NOT SIGNING_PKCS11_MODULE)
-    message(FATAL_ERROR "SIGNING_KEY is set but SIGNING_PKCS11_MODULE is not: name the token's "
-                        "PKCS#11 module (.so)")
-elseif(SIGNING_KEY)
-    signing_require_pkcs11_uri(SIGNING_KEY "${SIGNING_KEY}")
-    signing_require_file(SIGNING_PKCS11_MODULE "${SIGNING_PKCS11_MODULE}")
-    if(signing_kind STREQUAL "")
-        message(FATAL_ERROR "SIGNING_KEY is set but SIGNING_CERTIFICATE is not: give the key's "
-                            "certificate as a file (PEM or DER) or a pkcs11: URI")
-    elseif(signing_kind STREQUAL pkcs12)
-        message(FATAL_ERROR "SIGNING_CERTIFICATE is a PKCS#12 file, which holds its own key, "
-                            "but SIGNING_KEY names one on a token: give the token's certificate")
-    endif()
-elseif(signing_kind STREQUAL token-certificate)
-    message(FATAL_ERROR "SIGNING_CERTIFICATE is a pkcs11: URI but SIGNING_KEY and "
-                        "SIGNING_PKCS11_MODULE are not set")
-elseif(signing_kind STREQUAL certificate-file)
-    message(FATAL_ERROR "SIGNING_CERTIFICATE is a certificate without its key: give the key "
-                        "on its token with SIGNING_KEY and SIGNING_PKCS11_MODULE, or a .pfx")
-endif()
-
-# What sign-program is given, by its option names.
-set(signing_certificate "${SIGNING_CERTIFICATE}")
-set(signing_module "${SIGNING_PKCS11_MODULE}")
-set(signing_key "${SIGNING_KEY}")
-set(signing_timestamp "${SIGNING_TIMESTAMP_URL}")
-
-if(signing_kind)
-    if(NOT SIGNING_TIMESTAMP_URL STREQUAL "")
-        provider_web_address_problem("${SIGNING_TIMESTAMP_URL}" timestamp_problem)
-        if(NOT timestamp_problem STREQUAL "")
-            message(FATAL_ERROR "SIGNING_TIMESTAMP_URL \"${SIGNING_TIMESTAMP_URL}\" "
-                                "${timestamp_problem}.\nGive an address such as "
-                                "http://timestamp.example.com: http:// or https://, a host, "
-                                "perhaps a port and a path.")
+# Checks the options PREFIX_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL (PREFIX is
+# SIGNING or TESTKIT_SIGNING) and sets out_kind to how they sign: "" (not at all), pkcs12,
+# token-certificate or certificate-file (with a key on a token). Stops the configure step,
+# naming the option, on any that does not fit.
+function(signing_check_options prefix out_kind)
+    set(certificate "${${prefix}_CERTIFICATE}")
+    set(key "${${prefix}_KEY}")
+    set(module "${${prefix}_PKCS11_MODULE}")
+    set(kind "")
+    if(certificate MATCHES "^pkcs11:")
+        set(kind token-certificate)
+        signing_require_pkcs11_uri(${prefix}_CERTIFICATE "${certificate}")
+    elseif(certificate)
+        if(NOT IS_ABSOLUTE "${certificate}")
+            signing_absolute_path("${certificate}" certificate)
+            set_property(CACHE ${prefix}_CERTIFICATE PROPERTY VALUE "${certificate}")
+        endif()
+        signing_require_file(${prefix}_CERTIFICATE "${certificate}")
+        if(certificate MATCHES "[.]([pP][fF][xX]|[pP]12)$")
+            set(kind pkcs12)
+        else()
+            set(kind certificate-file)
         endif()
     endif()
-    find_program(OSSLSIGNCODE osslsigncode REQUIRED)
-    if(NOT DEFINED ENV{SIGNING_PASSWORD})
-        message(WARNING "SIGNING_CERTIFICATE is set but SIGNING_PASSWORD is not: set it in the "
-                        "environment of the build, or signing will fail")
+
+    if(module AND NOT key)
+        message(FATAL_ERROR "${prefix}_PKCS11_MODULE is set but ${prefix}_KEY is not: give the "
+                            "key on the token as a pkcs11: URI")
+    elseif(key AND NOT module)
+        message(FATAL_ERROR "${prefix}_KEY is set but ${prefix}_PKCS11_MODULE is not: name the "
+                            "token's PKCS#11 module (.so)")
+    elseif(key)
+        signing_require_pkcs11_uri(${prefix}_KEY "${key}")
+        signing_require_file(${prefix}_PKCS11_MODULE "${module}")
+        if(kind STREQUAL "")
+            message(FATAL_ERROR "${prefix}_KEY is set but ${prefix}_CERTIFICATE is not: give the "
+                                "key's certificate as a file (PEM or DER) or a pkcs11: URI")
+        elseif(kind STREQUAL pkcs12)
+            message(FATAL_ERROR "${prefix}_CERTIFICATE is a PKCS#12 file, which holds its own "
+                                "key, but ${prefix}_KEY names one on a token: give the token's "
+                                "certificate")
+        endif()
+    elseif(kind STREQUAL token-certificate)
+        message(FATAL_ERROR "${prefix}_CERTIFICATE is a pkcs11: URI but ${prefix}_KEY and "
+                            "${prefix}_PKCS11_MODULE are not set")
+    elseif(kind STREQUAL certificate-file)
+        message(FATAL_ERROR "${prefix}_CERTIFICATE is a certificate without its key: give the "
+                            "key on its token with ${prefix}_KEY and ${prefix}_PKCS11_MODULE, "
+                            "or a .pfx")
     endif()
+
+    set(url "${${prefix}_TIMESTAMP_URL}")
+    if(kind AND NOT url STREQUAL "")
+        provider_web_address_problem("${url}" timestamp_problem)
+        if(NOT timestamp_problem STREQUAL "")
+            message(FATAL_ERROR "${prefix}_TIMESTAMP_URL \"${url}\" ${timestamp_problem}.\n"
+                                "Give an address such as http://timestamp.example.com: http:// "
+                                "or https://, a host, perhaps a port and a path.")
+        endif()
+    endif()
+    if(kind AND NOT DEFINED ENV{${prefix}_PASSWORD})
+        message(WARNING "${prefix}_CERTIFICATE is set but ${prefix}_PASSWORD is not: set it in "
+                        "the environment of the build, or signing will fail")
+    endif()
+    set(${out_kind} "${kind}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_options to sign-program's options for the PREFIX_ options, a list whose items keep
+# a pkcs11: URI's ";" inside their argument.
+function(signing_program_options prefix out_options)
+    set(options "")
+    foreach(pair CERTIFICATE:certificate PKCS11_MODULE:module KEY:key TIMESTAMP_URL:timestamp)
+        string(REPLACE ":" ";" pair "${pair}")
+        list(GET pair 0 setting)
+        list(GET pair 1 option)
+        set(value "${${prefix}_${setting}}")
+        if(NOT value STREQUAL "")
+            string(REPLACE ";" "\\;" value "${value}")
+            list(APPEND options --${option} "${value}")
+        endif()
+    endforeach()
+    set(${out_options} "${options}" PARENT_SCOPE)
+endfunction()
+
+signing_check_options(SIGNING signing_kind)
+signing_check_options(TESTKIT_SIGNING testkit_signing_kind)
+
+if(signing_kind OR testkit_signing_kind)
+    find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+    # No compiler, linker, resource compiler or build-time converter sees a secret: only the
+    # signing steps. The production signing is the one custom command of a shipped program's
+    # target (BackdropArtwork.cmake converts the picture in a target of its own), which
+    # therefore runs its custom commands with that secret only; the test kit's target gives
+    # each of its steps the environment it needs (cmake/TestKit.cmake).
+    set(without_secrets
+        "${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD")
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "${without_secrets}")
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${without_secrets}")
+    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${without_secrets}")
+endif()
+if(signing_kind)
     if(SIGNING_KEY)
         message(STATUS "Signing the programs with ${SIGNING_KEY} through ${SIGNING_PKCS11_MODULE}")
     else()
         message(STATUS "Signing the programs with ${SIGNING_CERTIFICATE}")
     endif()
-    # No compiler, linker, resource compiler or build-time converter sees the secret: only
-    # the signing step below. It is the one custom command of a shipped program's target
-    # (BackdropArtwork.cmake converts the picture in a target of its own), which therefore
-    # runs its custom commands without the launcher.
-    set(without_secret "${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "${without_secret}")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${without_secret}")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${without_secret}")
+endif()
+if(testkit_signing_kind)
+    if(TESTKIT_SIGNING_KEY)
+        message(STATUS "Signing the test kit's own programs with ${TESTKIT_SIGNING_KEY} through "
+                       "${TESTKIT_SIGNING_PKCS11_MODULE}")
+    else()
+        message(STATUS "Signing the test kit's own programs with ${TESTKIT_SIGNING_CERTIFICATE}")
+    endif()
 endif()
 
-# The signing's settings (never the secret), rewritten only when they change, so that a
-# program is signed again when they do. A CMake file of SIGN_CERTIFICATE, SIGN_MODULE,
-# SIGN_KEY and SIGN_TIMESTAMP, which the test kit's signing reads too: a pkcs11: URI holds
-# ";", which a -D list would split.
+# The production signing's settings (never the secret), rewritten only when they change, so
+# that a program is signed again when they do.
 if(signing_kind)
     set(signing_settings ${PROJECT_BINARY_DIR}/signing-settings.cmake)
     set(settings "")
-    foreach(option certificate module key timestamp)
-        string(TOUPPER ${option} name)
-        string(APPEND settings "set(SIGN_${name} [==[${signing_${option}}]==])\n")
+    foreach(option CERTIFICATE PKCS11_MODULE KEY TIMESTAMP_URL)
+        string(APPEND settings "set(SIGNING_${option} [==[${SIGNING_${option}}]==])\n")
     endforeach()
     set(written "")
     if(EXISTS ${signing_settings})
@@ -158,15 +206,7 @@ function(sign_shipped_program target)
         return()
     endif()
     set(script ${PROJECT_SOURCE_DIR}/cmake/sign-program)
-    # A pkcs11: URI's ";" must stay inside its argument, not split the list.
-    set(how "")
-    foreach(option certificate module key timestamp)
-        set(value "${signing_${option}}")
-        if(NOT value STREQUAL "")
-            string(REPLACE ";" "\\;" value "${value}")
-            list(APPEND how --${option} "${value}")
-        endif()
-    endforeach()
+    signing_program_options(SIGNING how)
     set(depends ${script} ${signing_settings})
     if(NOT signing_kind STREQUAL token-certificate)
         list(APPEND depends "${SIGNING_CERTIFICATE}")
@@ -176,7 +216,9 @@ function(sign_shipped_program target)
                 ${how}
         COMMENT "Signing ${target}.exe"
         VERBATIM)
-    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_CUSTOM "")
+    # The production secret only: the test kit's is for the kit's programs.
+    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_CUSTOM
+                 "${CMAKE_COMMAND} -E env --unset=TESTKIT_SIGNING_PASSWORD")
     # A new certificate, setting or signing script signs again.
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${depends})
 endfunction()

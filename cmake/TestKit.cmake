@@ -6,7 +6,9 @@
 #   tools\        run-kit.exe, the runner
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
-# When the build signs, every program in the kit is signed with the same certificate.
+# bin\ carries the release's programs as they are, with their production signature when the
+# build signs. The kit's own programs (tools\, tests\) are signed only with the test
+# certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all.
 set(testkit_sources ${PROJECT_SOURCE_DIR}/tests/kit)
 set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
@@ -20,27 +22,34 @@ set(testkit_programs "")
 foreach(program ${SHIPPED_PROGRAMS})
     list(APPEND testkit_programs "$<TARGET_FILE:${program}>")
 endforeach()
-# When the build signs, the kit's programs are signed as the shipped ones are, with the
-# signing's settings as cmake/Signing.cmake writes them.
+set(testkit_stage ${PROJECT_BINARY_DIR}/testkit)
+set(testkit_to_sign ${PROJECT_BINARY_DIR}/testkit-programs.txt)
+# Each step of the kit runs with no secret in its environment, but for the signing of its own
+# programs, which holds the test certificate's secret only.
+set(testkit_no_secret ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
+    --unset=TESTKIT_SIGNING_PASSWORD)
 set(testkit_signing "")
-if(signing_kind)
-    set(testkit_signing -DSIGN_PROGRAM=${PROJECT_SOURCE_DIR}/cmake/sign-program
-        -DOSSLSIGNCODE=${OSSLSIGNCODE} -DSIGNING_SETTINGS=${signing_settings})
+if(testkit_signing_kind)
+    signing_program_options(TESTKIT_SIGNING how)
+    set(testkit_signing COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
+        ${PROJECT_SOURCE_DIR}/cmake/sign-program ${OSSLSIGNCODE} --list ${testkit_to_sign}
+        ${testkit_stage} ${PROJECT_BINARY_DIR}/unsigned/testkit
+        --password-variable TESTKIT_SIGNING_PASSWORD ${how})
 endif()
 add_custom_target(testkit
-    COMMAND ${CMAKE_COMMAND} -DSTAGE=${PROJECT_BINARY_DIR}/testkit
+    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DSTAGE=${testkit_stage}
             "-DPROGRAMS=${testkit_programs}" -DTESTS=${PROJECT_BINARY_DIR}/tests
             -DRUNNER=$<TARGET_FILE:run_kit> -DFILES=${testkit_files}
             -DLEFT_OUT=${PROJECT_SOURCE_DIR}/tests/kit-leaves-out.txt
-            -DUNSIGNED=${PROJECT_BINARY_DIR}/unsigned/testkit ${testkit_signing}
+            -DBUILT=${PROJECT_BINARY_DIR}/testkit-built-programs.txt -DTO_SIGN=${testkit_to_sign}
             -P ${testkit_sources}/make-kit.cmake
-    COMMAND ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake
+    ${testkit_signing}
+    COMMAND ${testkit_no_secret} ${CMAKE_CPACK_COMMAND}
+            --config ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake
     COMMENT "Packing the test kit"
     VERBATIM)
-if(signing_kind)
-    # Its signing needs the secret that the other build steps are kept from.
-    set_property(TARGET testkit PROPERTY RULE_LAUNCH_CUSTOM "")
-endif()
+# The launcher would take the secret from the signing step too: each step says its own.
+set_property(TARGET testkit PROPERTY RULE_LAUNCH_CUSTOM "")
 
 # The kit holds every program built into build/tests/: it is made after all of them.
 function(testkit_after_programs_of directory)
@@ -49,6 +58,7 @@ function(testkit_after_programs_of directory)
         get_target_property(type ${target} TYPE)
         if(type STREQUAL "EXECUTABLE")
             add_dependencies(testkit ${target})
+            set_property(GLOBAL APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
         endif()
     endforeach()
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
@@ -59,5 +69,10 @@ endfunction()
 function(testkit_after_all_programs)
     testkit_after_programs_of(${PROJECT_SOURCE_DIR}/tests)
     add_dependencies(testkit ${SHIPPED_PROGRAMS})
+    # Only these go into the kit: not a program that an earlier build left in build/tests/
+    # under a name no target has any more.
+    get_property(built GLOBAL PROPERTY TESTKIT_BUILT_PROGRAMS)
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/testkit-built-programs.txt
+         CONTENT "$<JOIN:${built},\n>\n")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL testkit_after_all_programs)

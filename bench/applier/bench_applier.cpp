@@ -152,7 +152,8 @@ int main(int argc, char **argv) {
     CreateDirectoryA(app.c_str(), nullptr);
     std::string acctapply = app + "\\acctapply.exe";
     CopyFileA((here + "..\\bin\\acctapply.exe").c_str(), acctapply.c_str(), FALSE);
-    CopyFileA((here + "..\\tests\\brenvik.exe").c_str(), (app + "\\brenvik.exe").c_str(), FALSE);
+    CopyFileA((here + "..\\tests\\stand_in_companion.exe").c_str(), (app + "\\brenvik.exe").c_str(),
+              FALSE);
     // The yardsticks start from the same folder, so that only the programs differ.
     std::string fgetsReader = app + "\\fgets_reader.exe", boxOnly = app + "\\box_only.exe";
     std::string boxAndCompanion = app + "\\box_and_companion.exe";

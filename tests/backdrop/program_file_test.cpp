@@ -202,8 +202,9 @@ TEST(TestPrograms, CarryTheManifestOfThePrograms) {
     std::string manifest;
     ASSERT_TRUE(FindFixtureA(L"backdrop.manifest", &manifest));
     std::wstring helper;
-    ASSERT_TRUE(FindHelperProgram(L"brenvik.exe", &helper));
-    const std::wstring tests = helper.substr(0, helper.size() - wcslen(L"\\brenvik.exe"));
+    ASSERT_TRUE(FindHelperProgram(L"stand_in_companion.exe", &helper));
+    const std::wstring tests =
+        helper.substr(0, helper.size() - wcslen(L"\\stand_in_companion.exe"));
     const std::vector<std::wstring> programs = FindFilesBelow(tests, L"*.exe");
     ASSERT_FALSE(programs.empty());
     for (const std::wstring &program : programs) {

@@ -1,7 +1,7 @@
 # Lays out the test kit in STAGE (cmake -P, from the testkit target of cmake/TestKit.cmake):
-# PROGRAMS into bin/, every program and fixture below TESTS into tests/ less the programs that
-# LEFT_OUT names, RUNNER into tools/, the files of FILES at the top, an empty results/. With
-# SIGN_PROGRAM set, each program there is signed as the shipped programs are.
+# PROGRAMS into bin/, every program of BUILT and every fixture below TESTS into tests/ less
+# the programs that LEFT_OUT names, RUNNER into tools/, the files of FILES at the top, an
+# empty results/; and into TO_SIGN the kit's own programs, those outside bin/.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/bin ${STAGE}/tests ${STAGE}/tools ${STAGE}/results)
@@ -17,11 +17,14 @@ foreach(line ${left_out_lines})
     string(REGEX REPLACE "[ \t].*" "" name "${line}")
     list(APPEND left_out ${name})
 endforeach()
-# The build's own files (CMakeFiles, Makefiles, CTest's lists) stay out.
+# The build's own files (CMakeFiles, Makefiles, CTest's lists) stay out, and so does a
+# program that no target of this build makes (BUILT lists their files).
+file(STRINGS ${BUILT} built)
 file(GLOB_RECURSE test_programs RELATIVE ${TESTS} ${TESTS}/*.exe)
 foreach(program ${test_programs})
     get_filename_component(name ${program} NAME)
-    if(program MATCHES "(^|/)CMakeFiles/" OR name IN_LIST left_out)
+    if(program MATCHES "(^|/)CMakeFiles/" OR name IN_LIST left_out
+       OR NOT "${TESTS}/${program}" IN_LIST built)
         continue()
     endif()
     get_filename_component(folder ${program} DIRECTORY)
@@ -31,22 +34,14 @@ if(EXISTS ${TESTS}/fixtures)
     file(COPY ${TESTS}/fixtures DESTINATION ${STAGE}/tests)
 endif()
 
-if(SIGN_PROGRAM)
-    include(${SIGNING_SETTINGS}) # SIGN_CERTIFICATE, SIGN_MODULE, SIGN_KEY, SIGN_TIMESTAMP
-    file(GLOB_RECURSE kit_programs ${STAGE}/*.exe)
-    foreach(program ${kit_programs})
-        # The shipped programs come signed from their build.
-        if(program MATCHES "^${STAGE}/bin/")
-            continue()
-        endif()
-        file(RELATIVE_PATH relative ${STAGE} ${program})
-        get_filename_component(folder ${UNSIGNED}/${relative} DIRECTORY)
-        execute_process(COMMAND ${SIGN_PROGRAM} ${OSSLSIGNCODE} ${program} ${folder}
-                                --certificate "${SIGN_CERTIFICATE}" --module "${SIGN_MODULE}"
-                                --key "${SIGN_KEY}" --timestamp "${SIGN_TIMESTAMP}"
-                        RESULT_VARIABLE status)
-        if(NOT status EQUAL 0)
-            message(FATAL_ERROR "signing ${relative} for the test kit failed")
-        endif()
-    endforeach()
-endif()
+# The kit's own programs, which cmake/sign-program signs when the kit has a test certificate:
+# every program outside bin/, one path relative to STAGE a line.
+file(GLOB_RECURSE kit_programs RELATIVE ${STAGE} ${STAGE}/*.exe)
+list(SORT kit_programs)
+set(to_sign "")
+foreach(program ${kit_programs})
+    if(NOT program MATCHES "^bin/")
+        string(APPEND to_sign "${program}\n")
+    endif()
+endforeach()
+file(WRITE ${TO_SIGN} "${to_sign}")

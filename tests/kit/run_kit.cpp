@@ -1,13 +1,14 @@
 // The test kit's runner, started by run-tests.cmd:
-//   tools\run-kit.exe [--pause] [/yes] [RESULTS-FOLDER]   run the tests
+//   tools\run-kit.exe [--pause] [/yes] [--only PROGRAM] [--filter PATTERN] [RESULTS-FOLDER]
+//                                                         run the tests
 //   tools\run-kit.exe [--pause] /restore [/yes]           only put back what a killed run left
 //   tools\run-kit.exe [--pause] /discard                  drop a killed run's saved state
 // One run at a time per user. A killed run's saved state is shown against the current one and
 // put back only when the tester agrees (or /yes says so). Then it saves the registry values that
-// the tests may change, runs every *_tests.exe below tests\ with a fresh %TEMP%, writes each
-// program's JUnit XML and console output into the results folder (results\ beside
-// run-tests.cmd unless one is named), and puts back what the tests changed at the end: after
-// failures, crashes and Ctrl+C as well.
+// the tests may change, runs every *_tests.exe below tests\ (or the one --only names, with the
+// cases --filter takes) with a fresh %TEMP%, writes each program's JUnit XML and console output
+// into the results folder (results\ beside run-tests.cmd unless one is named), and puts back
+// what the tests changed at the end: after failures, crashes and Ctrl+C as well.
 #include <windows.h>
 
 #include <stdio.h>
@@ -19,6 +20,9 @@
 #include "kit_files.h"
 #include "registry_state.h"
 #include "results_xml.h"
+#include "run_choice.h"
+#include "run_guard.h"
+#include "run_guard_facts.h"
 #include "test_programs.h"
 #include "undo_file.h"
 
@@ -28,9 +32,8 @@ constexpr DWORD ProgramTimeLimitMs = 15 * 60 * 1000;
 constexpr DWORD StopWaitMs = 3000; // the console is closing: the system allows some 5 seconds
 constexpr int ExitAllPassed = 0, ExitSomeFailed = 1, ExitNotRun = 2, ExitStopped = 3;
 const wchar_t KitVersion[] = KIT_VERSION_TEXT;
-// The project's throwaway Wine prefix holds this token, which its session also exports.
-const wchar_t ThrowawayPrefixFile[] = L"C:\\isp-tools-throwaway-prefix.txt";
-const wchar_t ThrowawayPrefixVariable[] = L"ISP_TOOLS_THROWAWAY_PREFIX";
+// The kit's own check of the restore: leaves the tests' values behind, in the throwaway prefix
+// whose token it names only.
 const wchar_t NoRestoreSwitch[] = L"--no-restore-for-kit-check=";
 
 struct Run {
@@ -49,6 +52,7 @@ struct Run {
     bool restoreFailed; // the saved values stay in the journal for the next run
     CRITICAL_SECTION restoring;
     RunControl control;
+    RunChoice choice; // --only, --filter
 };
 Run run;
 
@@ -483,7 +487,12 @@ void WaitForKey() {
 
 int RunAll() {
     const std::vector<LeftOut> leftOut = ReadLeftOut(run.root + L"\\tests\\kit-leaves-out.txt");
-    const std::vector<std::wstring> programs = FindTestPrograms(run.root + L"\\tests", leftOut);
+    const std::vector<std::wstring> programs =
+        ChosenPrograms(FindTestPrograms(run.root + L"\\tests", leftOut), run.choice);
+    if (programs.empty() && !run.choice.only.empty()) {
+        Say(L"No test program %ls below tests\\. Nothing was run.\n", run.choice.only);
+        return ExitNotRun;
+    }
     if (programs.empty()) {
         Say(L"No test programs below %ls\\tests. Nothing was run.\n", run.root);
         return ExitNotRun;
@@ -540,22 +549,11 @@ int RunAll() {
     return totals.failed == 0 && totals.brokenPrograms == 0 ? ExitAllPassed : ExitSomeFailed;
 }
 
-std::wstring Trimmed(const std::string &text) {
-    const size_t end = text.find_last_not_of(" \t\r\n");
-    std::wstring wide;
-    for (size_t i = 0; end != std::string::npos && i <= end; ++i)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
-    return wide;
-}
-
 // The check's switch works only inside the project's throwaway Wine prefix: the token it
 // names must be the prefix's own, in its file and in the session's environment.
 bool InThrowawayPrefix(const std::wstring &token) {
-    wchar_t variable[256];
-    const DWORD length = GetEnvironmentVariableW(ThrowawayPrefixVariable, variable, 256);
-    std::string file;
-    return token.size() >= 16 && length > 0 && length < 256 && token == variable &&
-           ReadWholeFile(ThrowawayPrefixFile, &file) && Trimmed(file) == token;
+    const GuardFacts facts = ReadGuardFacts(false, L"", ThrowawayMarkerPath());
+    return DecideGuard(facts) == GuardVerdict::ThrowawayPrefix && facts.throwawayToken == token;
 }
 
 // The named mutex that only one run of this user holds; nullptr when another run holds it.
@@ -585,10 +583,14 @@ int RunLocked(Mode mode) {
 }
 
 int Usage() {
-    fwprintf(stderr, L"usage: run-tests.cmd [/yes] [RESULTS-FOLDER]\n"
+    fwprintf(stderr, L"usage: run-tests.cmd [/yes] [--only PROGRAM] [--filter PATTERN] "
+                     L"[RESULTS-FOLDER]\n"
                      L"       run-tests.cmd /restore [/yes]   only put back a stopped run's state\n"
                      L"       run-tests.cmd /discard          delete a stopped run's saved state\n"
-                     L"/yes puts a stopped run's saved state back without asking.\n");
+                     L"/yes puts a stopped run's saved state back without asking.\n"
+                     L"--only PROGRAM   only that test program, e.g. acctapply_e2e_tests\n"
+                     L"--filter PATTERN only the cases that PATTERN takes, as GoogleTest's\n"
+                     L"                 --gtest_filter does, e.g. \"AcctapplyRun.*\"\n");
     return ExitNotRun;
 }
 
@@ -628,13 +630,22 @@ int wmain(int argc, wchar_t **argv) {
                 return ExitNotRun;
             }
             run.restore = false;
+        } else if (const int taken =
+                       TakeRunChoice(arg, i + 1 < argc ? argv[i + 1] : nullptr, &run.choice)) {
+            if (taken < 0)
+                return Usage();
+            i += taken - 1;
         } else if (results.empty() && !arg.empty() && arg[0] != L'-' && arg[0] != L'/')
             results = arg;
         else
             return Usage();
     }
-    if (mode != RunTests && (!results.empty() || !run.restore))
+    if (mode != RunTests && (!results.empty() || !run.restore || !run.choice.only.empty() ||
+                             !run.choice.filter.empty()))
         return Usage();
+    // GoogleTest takes the cases' filter from the environment of each program.
+    SetEnvironmentVariableW(L"GTEST_FILTER",
+                            run.choice.filter.empty() ? nullptr : run.choice.filter.c_str());
     InitializeCriticalSection(&run.restoring);
     InitRunControl(&run.control);
     run.root = KitRoot();
@@ -653,7 +664,7 @@ int wmain(int argc, wchar_t **argv) {
         run.undoFile = run.folder + L"\\undo.txt";
         // One run at a time per user's registry, whatever its environment says: a second
         // would save what the first changed. The test programs check that it is held.
-        const std::wstring lockName = L"Local\\isp-tools-testkit-" + run.me.user;
+        const std::wstring lockName = KitRunMutexName(run.me.user);
         HANDLE lock = LockForThisUser(lockName);
         if (lock == nullptr) {
             Say(L"%ls", L"Another run of the test kit is going on for this user. Nothing was "

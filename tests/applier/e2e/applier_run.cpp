@@ -57,9 +57,10 @@ void CopyProgramsInto(const std::wstring &program, const std::wstring &companion
         CopyOrFail(found, program);
     if (companion.empty())
         return;
-    testing::AssertionResult brenvik = FindHelperProgram(L"brenvik.exe", &found);
-    EXPECT_TRUE(brenvik);
-    if (brenvik)
+    // The kit ships the stand-in under a name of its own; only here is it the companion.
+    testing::AssertionResult standIn = FindHelperProgram(L"stand_in_companion.exe", &found);
+    EXPECT_TRUE(standIn);
+    if (standIn)
         CopyOrFail(found, companion);
 }
 

@@ -1,5 +1,7 @@
 // Stands in for the companion program: appends one line per start to brenvik.log beside
 // itself, "<command line>|<wShowWindow>|<1 when STARTF_USESHOWWINDOW is set>", and ends.
+// The kit holds it as stand_in_companion.exe; a test copies it as brenvik.exe into the
+// folders it lays out in its %TEMP%.
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
