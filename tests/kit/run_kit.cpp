@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console_pause.h"
 #include "journal.h"
 #include "kit_files.h"
 #include "registry_state.h"
@@ -361,7 +362,7 @@ int wmain(int argc, wchar_t **argv) {
     }
     if (lock != INVALID_HANDLE_VALUE)
         CloseHandle(lock);
-    if (pause)
+    if (pause && ConsoleMadeForThisRunAlone()) // a double click: the window stays to be read
         WaitForKey();
     return status;
 }
