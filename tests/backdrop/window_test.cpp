@@ -147,8 +147,8 @@ bool ScreenIsThisProcessFirst(const Screen &screen) {
 // The reason of a skipped case in a GoogleTest XML report, "" when none skipped; as the report
 // escapes it.
 std::string SkipMessageOf(const wchar_t *report) {
-    HANDLE file = CreateFileW(report, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(report, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::string();
     std::string text;

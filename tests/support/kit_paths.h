@@ -38,12 +38,12 @@ bool NoAnsiPath(const testing::AssertionResult &found);
 
 // Asserts a path for the ANSI calls: fails when the file is missing, skips the test, with the
 // reason, where the machine gives that path no ANSI spelling.
-#define ASSERT_ANSI_PATH(found)                                                                \
-    do {                                                                                       \
-        const testing::AssertionResult ansiPathFound = (found);                                \
-        if (NoAnsiPath(ansiPathFound))                                                         \
-            GTEST_SKIP() << ansiPathFound.message();                                           \
-        ASSERT_TRUE(ansiPathFound);                                                            \
+#define ASSERT_ANSI_PATH(found)                                                                    \
+    do {                                                                                           \
+        const testing::AssertionResult ansiPathFound = (found);                                    \
+        if (NoAnsiPath(ansiPathFound))                                                             \
+            GTEST_SKIP() << ansiPathFound.message();                                               \
+        ASSERT_TRUE(ansiPathFound);                                                                \
     } while (false)
 
 // The path that an environment variable names, "" when it is not set: as it stands when it is

@@ -148,9 +148,11 @@ TEST(AnsiPath, NoSpellingAndNoShortNameSkipsAndAMissingFileFails) {
 TEST(PathCompare, SpellingsOfOneFileAreTheSamePath) {
     wchar_t temp[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-    const std::wstring folder = std::wstring(temp) + L"kit-paths \u0141ukasz Zubeh\u00F6r long name";
+    const std::wstring folder =
+        std::wstring(temp) + L"kit-paths \u0141ukasz Zubeh\u00F6r long name";
     const std::wstring file = folder + L"\\probe file.txt";
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
     HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
     CloseHandle(made);

@@ -58,9 +58,8 @@ testing::AssertionResult SamePath(const std::wstring &a, const std::wstring &b) 
         CompareStringOrdinal(nameA.c_str(), static_cast<int>(nameA.size()), nameB.c_str(),
                              static_cast<int>(nameB.size()), TRUE) == CSTR_EQUAL)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "not the same file: " << Utf8(a) << " (" << Utf8(nameA) << ") and " << Utf8(b)
-           << " (" << Utf8(nameB) << ")";
+    return testing::AssertionFailure() << "not the same file: " << Utf8(a) << " (" << Utf8(nameA)
+                                       << ") and " << Utf8(b) << " (" << Utf8(nameB) << ")";
 }
 
 testing::AssertionResult SamePathAnsi(const std::string &ansi, const std::wstring &b) {
@@ -78,8 +77,8 @@ std::string Utf8(const std::wstring &text) {
                                          nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0],
-                            size, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                            nullptr, nullptr);
     return bytes;
 }
 

@@ -103,8 +103,8 @@ Layout MakeLayout(bool withCompanion) {
     std::string temp;
     EXPECT_TRUE(AnsiTempFolder(&temp));
     Layout layout;
-    layout.root = temp + "acctapply-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(++made);
+    layout.root =
+        temp + "acctapply-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
     layout.isp = layout.root + "\\isp";
     layout.app = layout.isp + "\\app";
     layout.program = layout.app + "\\acctapply.exe";
