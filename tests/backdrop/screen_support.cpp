@@ -194,13 +194,24 @@ bool ScreenModeSize(int *width, int *height) {
     const char *whyNot = nullptr;
     DEVMODEW mode = {};
     mode.dmSize = sizeof mode;
-    const DWORD which = DesktopsOfAnySize(&whyNot) ? ENUM_REGISTRY_SETTINGS : ENUM_CURRENT_SETTINGS;
-    if (!EnumDisplaySettingsW(nullptr, which, &mode) || mode.dmPelsWidth == 0 ||
-        mode.dmPelsHeight == 0)
-        return false;
-    *width = static_cast<int>(mode.dmPelsWidth);
-    *height = static_cast<int>(mode.dmPelsHeight);
-    return true;
+    *width = *height = 0;
+    if (!DesktopsOfAnySize(&whyNot)) {
+        if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode))
+            return false;
+        *width = static_cast<int>(mode.dmPelsWidth);
+        *height = static_cast<int>(mode.dmPelsHeight);
+        return *width > 0 && *height > 0;
+    }
+    // Wine lists the modes up to the X screen's own size, on every desktop, while its current
+    // and its registry mode may be those of a virtual desktop.
+    for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
+        const int w = static_cast<int>(mode.dmPelsWidth), h = static_cast<int>(mode.dmPelsHeight);
+        if (static_cast<long long>(w) * h > static_cast<long long>(*width) * *height) {
+            *width = w;
+            *height = h;
+        }
+    }
+    return *width > 0 && *height > 0;
 }
 
 bool DesktopFitsTheScreen(int width, int height, char *whyNot, size_t whySize) {

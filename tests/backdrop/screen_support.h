@@ -19,13 +19,15 @@ typedef std::vector<uint32_t> Pixels; // top row first
 // only the one the user sees.
 bool DesktopsOfAnySize(const char **whyNot);
 
-// The screen's own size: the display's current mode (under Wine the one it has in the
-// registry, the X screen's, since the current one of a process that made a virtual desktop is
-// that desktop's). False when the platform does not say.
+// The screen's own size: the display's current mode; under Wine the X screen's, the largest
+// mode it lists (its current and its registry mode may be a virtual desktop's). False when the
+// platform does not say.
 bool ScreenModeSize(int *width, int *height);
 
 // Whether a desktop of width x height can be shown whole on this screen; otherwise why not, for
 // a test to skip with (Wine shows a larger one cut to the screen, and reads the rest as black).
+// Asked on the desktop's thread once the desktop has given the process its size: Wine keeps the
+// screen size that a process saw first, and this asks the display.
 bool DesktopFitsTheScreen(int width, int height, char *whyNot, size_t whySize);
 
 // Wine gives new processes the size of the last virtual desktop that it made as the screen's

@@ -73,6 +73,14 @@ struct BackdropRun {
     std::string program;
 };
 
+// On a desktop's thread, once the desktop has given this process its size: a desktop larger
+// than the screen is shown cut to it, and the rest reads black.
+void SkipUnlessTheDesktopFits(const Screen &screen) {
+    char why[200];
+    if (!DesktopFitsTheScreen(screen.width, screen.height, why, sizeof why))
+        GTEST_SKIP() << why;
+}
+
 // On the run's desktop: start backdrop with the tail, check its window and the screen, close it.
 void StartInspectAndClose(const char *desktop, void *context) {
     BackdropRun &run = *static_cast<BackdropRun *>(context);
@@ -83,9 +91,14 @@ void StartInspectAndClose(const char *desktop, void *context) {
         if (!ScreenSizeIsTheScreens(why, sizeof why))
             GTEST_SKIP() << why;
         ASSERT_TRUE(ScreenModeSize(&run.screen.width, &run.screen.height));
+        printf("this screen: %d x %d\n", run.screen.width, run.screen.height);
     }
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), run.screen.width);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), run.screen.height);
+    if (desktop != nullptr)
+        SkipUnlessTheDesktopFits(run.screen);
+    if (testing::Test::IsSkipped())
+        return;
 
     Pixels expected;
     const unsigned char *picture =
@@ -208,9 +221,6 @@ TEST_P(BackdropWindow, CoversTheScreenUntilClosed) {
         const char *whyNot = nullptr;
         if (!DesktopsOfAnySize(&whyNot))
             GTEST_SKIP() << whyNot;
-        char why[200];
-        if (!DesktopFitsTheScreen(run.screen.width, run.screen.height, why, sizeof why))
-            GTEST_SKIP() << why;
     }
     if (!ScreenIsThisProcessFirst(run.screen)) {
         RunThisCaseInANewProcess();
@@ -250,6 +260,10 @@ struct Ending {
 
 void StartAndDestroy(const char *desktop, void *context) {
     const Ending &ending = *static_cast<const Ending *>(context);
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    SkipUnlessTheDesktopFits(Screen{800, 600});
+    if (testing::Test::IsSkipped())
+        return;
     PROCESS_INFORMATION backdrop;
     ASSERT_TRUE(StartProgram(ending.program, ending.tail, desktop, &backdrop));
     HWND window =
@@ -289,9 +303,6 @@ TEST(BackdropEnding, IgnoresInputAndEndsWithZeroOnDestroy) {
     const char *whyNot = nullptr;
     if (!DesktopsOfAnySize(&whyNot))
         GTEST_SKIP() << whyNot;
-    char why[200];
-    if (!DesktopFitsTheScreen(800, 600, why, sizeof why))
-        GTEST_SKIP() << why;
     if (!ScreenIsThisProcessFirst(Screen{800, 600})) {
         RunThisCaseInANewProcess();
         return;
