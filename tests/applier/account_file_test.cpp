@@ -37,7 +37,7 @@ const KeyCase KeyCases[] = {
 
 TEST(MatchKey, ComparesTheKeyIgnoringAsciiCaseOnly) {
     for (const KeyCase &c : KeyCases) {
-        SCOPED_TRACE(std::string(c.piece) + " / " + c.key);
+        SCOPED_TRACE(testing::PrintToString(std::string(c.piece)) + " / " + c.key); // escaped
         size_t valueOffset = 0;
         int matched = MatchKey(c.piece, c.key, &valueOffset);
         if (c.value == nullptr) {

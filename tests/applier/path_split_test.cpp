@@ -66,7 +66,7 @@ const SplitCase SplitCases[] = {
 
 TEST(ProgramPath, SplitsAndFormsTheWorkingFolder) {
     for (const SplitCase &c : SplitCases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(testing::PrintToString(std::string(c.path))); // its bytes escaped
         ProgramPath parts;
         SplitProgramPath(c.path, &parts, c.isLeadByte);
         EXPECT_STREQ(parts.drive, c.drive);

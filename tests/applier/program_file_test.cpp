@@ -9,6 +9,7 @@
 
 #include "kit_paths.h"
 #include "manifest.h"
+#include "path_text.h"
 #include "program_file.h"
 
 namespace {
@@ -17,8 +18,8 @@ namespace {
 class AcctapplyFile : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(FindProgramUnderTestA(L"acctapply.exe", &program));
-        ASSERT_TRUE(FindFixtureA(L"acctapply.manifest", &manifest));
+        ASSERT_ANSI_PATH(FindProgramUnderTestA(L"acctapply.exe", &program));
+        ASSERT_ANSI_PATH(FindFixtureA(L"acctapply.manifest", &manifest));
     }
     std::string program, manifest;
 };
@@ -59,7 +60,7 @@ TEST_F(AcctapplyFile, ManifestDeclaresInvokerSystemsDpiAndCommonControls6) {
 // before the XML declaration), the strict XML parser must not.
 TEST(ManifestParser, RefusesDamagedManifests) {
     std::string manifest;
-    ASSERT_TRUE(FindFixtureA(L"acctapply.manifest", &manifest));
+    ASSERT_ANSI_PATH(FindFixtureA(L"acctapply.manifest", &manifest));
     const Block committed = ReadWholeFile(manifest.c_str());
     ASSERT_FALSE(committed.empty());
     const std::string good(committed.begin(), committed.end());
@@ -74,14 +75,15 @@ TEST(ManifestParser, RefusesDamagedManifests) {
         {"second root element", "</assembly>", "</assembly><assembly/>"},
         {"text before the XML declaration", "<?xml", "x<?xml"},
     };
-    char folder[MAX_PATH], path[MAX_PATH];
-    ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
+    std::string folder;
+    char path[MAX_PATH];
+    ASSERT_ANSI_PATH(AnsiTempFolder(&folder));
     // Its own name: the same cases run at once against another tree's programs.
-    snprintf(path, sizeof path, "%sdamaged-%lu.manifest", folder, GetCurrentProcessId());
+    snprintf(path, sizeof path, "%sdamaged-%lu.manifest", folder.c_str(), GetCurrentProcessId());
 
     unsigned long error = 1;
     std::string reason;
-    ASSERT_TRUE(WriteWholeFile(path, good)) << path;
+    ASSERT_TRUE(WriteWholeFile(path, good)) << Utf8OfAnsi(path);
     EXPECT_TRUE(ManifestFileParses(path, &error)) << "the committed manifest, error " << error;
     EXPECT_TRUE(IsWellFormedXml(path, &reason)) << "the committed manifest: " << reason;
 
@@ -91,7 +93,7 @@ TEST(ManifestParser, RefusesDamagedManifests) {
         const size_t at = damaged.find(damage.find);
         ASSERT_NE(at, std::string::npos);
         damaged.replace(at, strlen(damage.find), damage.replace);
-        ASSERT_TRUE(WriteWholeFile(path, damaged)) << path;
+        ASSERT_TRUE(WriteWholeFile(path, damaged)) << Utf8OfAnsi(path);
         const bool refused = !ManifestFileParses(path, &error) || !IsWellFormedXml(path, &reason);
         EXPECT_TRUE(refused);
     }

@@ -50,6 +50,7 @@ std::string StoredUserName() {
 }
 
 TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
     const Layout folders = MakeLayout(false);
     const std::string &root = folders.root, &isp = folders.isp, &app = folders.app;
     const std::string account = root + "\\account.txt";
@@ -96,6 +97,7 @@ StartFacts FactsWithoutWideCalls(const std::string &program, const std::string &
 }
 
 TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
     const Layout folders = MakeLayout(false);
     const std::string &program = folders.program; // not run: its path is what counts
     const std::string account = folders.root + "\\account.txt";

@@ -14,6 +14,7 @@
 
 #include "kit_paths.h"
 #include "manifest.h"
+#include "path_text.h"
 #include "program_file.h"
 #include "resource_ids.h"
 
@@ -28,8 +29,8 @@ static_assert(GermanGermany == 1031, "German (Germany)");
 class BackdropFile : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
-        ASSERT_TRUE(FindFixtureA(L"backdrop.manifest", &manifest));
+        ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &program));
+        ASSERT_ANSI_PATH(FindFixtureA(L"backdrop.manifest", &manifest));
     }
     std::string program, manifest;
 };
@@ -55,9 +56,9 @@ class BackdropResources : public testing::Test {
   protected:
     void SetUp() override {
         std::string program;
-        ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+        ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &program));
         module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(module, nullptr) << program;
+        ASSERT_NE(module, nullptr) << Utf8OfAnsi(program);
     }
     void TearDown() override {
         if (module != nullptr)
@@ -101,7 +102,7 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
     const Block picture(data, data + PackedPictureSize);
 
     std::string builtIn;
-    ASSERT_TRUE(FindBuiltInPictureFile(&builtIn));
+    ASSERT_ANSI_PATH(FindBuiltInPictureFile(&builtIn));
     const Block file = ReadWholeFile(builtIn.c_str());
     ASSERT_EQ(file.size(), BitmapFileHeaderSize + PackedPictureSize) << builtIn;
     EXPECT_EQ(file[0], 'B');
@@ -155,12 +156,12 @@ TEST_F(BackdropFile, CarriesTheProjectVersionInGerman) {
 
 TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     std::string generatorFile, committedPicture;
-    ASSERT_TRUE(FindHelperProgramA(L"make_backdrop_picture.exe", &generatorFile));
-    ASSERT_TRUE(FindFixtureA(L"backdrop.bmp", &committedPicture));
-    char folder[MAX_PATH];
+    ASSERT_ANSI_PATH(FindHelperProgramA(L"make_backdrop_picture.exe", &generatorFile));
+    ASSERT_ANSI_PATH(FindFixtureA(L"backdrop.bmp", &committedPicture));
+    std::string folder;
     char output[MAX_PATH];
-    ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
-    ASSERT_NE(GetTempFileNameA(folder, "bmp", 0, output), 0u);
+    ASSERT_ANSI_PATH(AnsiTempFolder(&folder));
+    ASSERT_NE(GetTempFileNameA(folder.c_str(), "bmp", 0, output), 0u);
 
     std::string commandLine = "\"" + generatorFile + "\" \"" + output + "\"";
     STARTUPINFOA startup = {};
@@ -168,7 +169,7 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     PROCESS_INFORMATION generator;
     ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &generator))
-        << commandLine;
+        << Utf8OfAnsi(commandLine);
     const DWORD waited = WaitForSingleObject(generator.hProcess, 60000);
     DWORD exitCode = 1;
     GetExitCodeProcess(generator.hProcess, &exitCode);
@@ -200,7 +201,7 @@ TEST_F(BackdropFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
 // read the screen in the pixels that backdrop paints, on a scaled desktop as well.
 TEST(TestPrograms, CarryTheManifestOfThePrograms) {
     std::string manifest;
-    ASSERT_TRUE(FindFixtureA(L"backdrop.manifest", &manifest));
+    ASSERT_ANSI_PATH(FindFixtureA(L"backdrop.manifest", &manifest));
     std::wstring helper;
     ASSERT_TRUE(FindHelperProgram(L"stand_in_companion.exe", &helper));
     const std::wstring tests =
@@ -210,7 +211,7 @@ TEST(TestPrograms, CarryTheManifestOfThePrograms) {
     for (const std::wstring &program : programs) {
         SCOPED_TRACE(Narrow(program));
         std::string ansi;
-        ASSERT_TRUE(AnsiPathOf(program, &ansi));
+        ASSERT_ANSI_PATH(AnsiPathOf(program, &ansi));
         ExpectOneManifestResource(ansi.c_str(), manifest.c_str());
         ExpectManifestDeclarations(ansi.c_str(), false);
     }

@@ -190,6 +190,72 @@ bool DesktopsOfAnySize(const char **whyNot) {
     return false;
 }
 
+bool ScreenModeSize(int *width, int *height) {
+    const char *whyNot = nullptr;
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof mode;
+    *width = *height = 0;
+    if (!DesktopsOfAnySize(&whyNot)) {
+        if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode))
+            return false;
+        *width = static_cast<int>(mode.dmPelsWidth);
+        *height = static_cast<int>(mode.dmPelsHeight);
+        return *width > 0 && *height > 0;
+    }
+    // Wine lists the modes up to the X screen's own size, on every desktop, while its current
+    // and its registry mode may be those of a virtual desktop.
+    for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
+        const int w = static_cast<int>(mode.dmPelsWidth), h = static_cast<int>(mode.dmPelsHeight);
+        if (static_cast<long long>(w) * h > static_cast<long long>(*width) * *height) {
+            *width = w;
+            *height = h;
+        }
+    }
+    return *width > 0 && *height > 0;
+}
+
+bool DesktopFitsTheScreen(int width, int height, char *whyNot, size_t whySize) {
+    int screenWidth = 0, screenHeight = 0;
+    if (!ScreenModeSize(&screenWidth, &screenHeight)) {
+        snprintf(whyNot, whySize, "the platform does not give the screen's size");
+        return false;
+    }
+    if (width <= screenWidth && height <= screenHeight)
+        return true;
+    snprintf(whyNot, whySize,
+             "a desktop of %d x %d does not fit on this screen of %d x %d: only the part on the "
+             "screen is shown and read",
+             width, height, screenWidth, screenHeight);
+    return false;
+}
+
+bool ScreenSizeIsTheScreens(char *why, size_t whySize) {
+    int width = 0, height = 0;
+    if (!ScreenModeSize(&width, &height)) {
+        snprintf(why, whySize, "the platform does not give the screen's size");
+        return false;
+    }
+    const char *whyNot = nullptr;
+    if ((GetSystemMetrics(SM_CXSCREEN) != width || GetSystemMetrics(SM_CYSCREEN) != height) &&
+        DesktopsOfAnySize(&whyNot)) {
+        DEVMODEW mode = {};
+        mode.dmSize = sizeof mode;
+        mode.dmPelsWidth = static_cast<DWORD>(width);
+        mode.dmPelsHeight = static_cast<DWORD>(height);
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+        ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_RESET, nullptr);
+    }
+    const int givenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int givenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (givenWidth == width && givenHeight == height)
+        return true;
+    snprintf(why, whySize,
+             "this program is given a screen of %d x %d, but the display shows %d x %d (a "
+             "monitor scaled otherwise than the system, or a mode changed since)",
+             givenWidth, givenHeight, width, height);
+    return false;
+}
+
 bool RunOnDesktop(int width, int height, void (*body)(const char *desktopName, void *context),
                   void *context) {
     const char *whyNot = nullptr;

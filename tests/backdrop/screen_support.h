@@ -19,6 +19,23 @@ typedef std::vector<uint32_t> Pixels; // top row first
 // only the one the user sees.
 bool DesktopsOfAnySize(const char **whyNot);
 
+// The screen's own size: the display's current mode; under Wine the X screen's, the largest
+// mode it lists (its current and its registry mode may be a virtual desktop's). False when the
+// platform does not say.
+bool ScreenModeSize(int *width, int *height);
+
+// Whether a desktop of width x height can be shown whole on this screen; otherwise why not, for
+// a test to skip with (Wine shows a larger one cut to the screen, and reads the rest as black).
+// Asked on the desktop's thread once the desktop has given the process its size: Wine keeps the
+// screen size that a process saw first, and this asks the display.
+bool DesktopFitsTheScreen(int width, int height, char *whyNot, size_t whySize);
+
+// Wine gives new processes the size of the last virtual desktop that it made as the screen's
+// (GetSystemMetrics, the screen's device context), not the screen's own. This sets the
+// screen's own mode again, so that this process and those it starts get the screen's size;
+// only under Wine, and only when the two differ. False when they still differ, with why.
+bool ScreenSizeIsTheScreens(char *why, size_t whySize);
+
 // Runs body(desktopName) on a new thread that uses a Wine virtual desktop of width x height, so
 // that the thread's screen metrics, window searches and screen reads are that desktop's.
 // Returns false when the desktop cannot be had (body then does not run); nothing is written

@@ -1,6 +1,6 @@
-// backdrop.exe end to end on Wine virtual desktops of two sizes and on the screen the test
-// runs on, whatever its size: the window it makes, what it paints on the screen, and how it
-// ends.
+// backdrop.exe end to end on Wine virtual desktops of two sizes (where they fit on the
+// screen) and on the screen the test runs on, whatever its size: the window it makes, what it
+// paints on the screen, and how it ends.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -73,13 +73,32 @@ struct BackdropRun {
     std::string program;
 };
 
+// On a desktop's thread, once the desktop has given this process its size: a desktop larger
+// than the screen is shown cut to it, and the rest reads black.
+void SkipUnlessTheDesktopFits(const Screen &screen) {
+    char why[200];
+    if (!DesktopFitsTheScreen(screen.width, screen.height, why, sizeof why))
+        GTEST_SKIP() << why;
+}
+
 // On the run's desktop: start backdrop with the tail, check its window and the screen, close it.
 void StartInspectAndClose(const char *desktop, void *context) {
     BackdropRun &run = *static_cast<BackdropRun *>(context);
-    if (run.screen.width == 0)
-        run.screen = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (run.screen.width == 0) {
+        // The screen itself, as the display shows it: the size the platform gives this
+        // program must be that one (under Wine it may be an earlier virtual desktop's).
+        char why[200];
+        if (!ScreenSizeIsTheScreens(why, sizeof why))
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(ScreenModeSize(&run.screen.width, &run.screen.height));
+        printf("this screen: %d x %d\n", run.screen.width, run.screen.height);
+    }
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), run.screen.width);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), run.screen.height);
+    if (desktop != nullptr)
+        SkipUnlessTheDesktopFits(run.screen);
+    if (testing::Test::IsSkipped())
+        return;
 
     Pixels expected;
     const unsigned char *picture =
@@ -138,6 +157,33 @@ bool ScreenIsThisProcessFirst(const Screen &screen) {
     return first.width == screen.width && first.height == screen.height;
 }
 
+// The reason of a skipped case in a GoogleTest XML report, "" when none skipped; as the report
+// escapes it.
+std::string SkipMessageOf(const wchar_t *report) {
+    HANDLE file =
+        CreateFileW(report, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        text.append(buffer, read);
+    CloseHandle(file);
+    const std::string opening = "<skipped message=\"";
+    const size_t at = text.find(opening);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + opening.size();
+    const size_t end = text.find('"', from);
+    if (end == std::string::npos)
+        return std::string();
+    // "FILE:LINE" and an escaped line break stand before the reason.
+    const std::string message = text.substr(from, end - from);
+    const size_t lineBreak = message.find("&#x0A;");
+    return lineBreak == std::string::npos ? message : message.substr(lineBreak + 6);
+}
+
 void RunThisCaseInANewProcess() {
     const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -150,16 +196,27 @@ void RunThisCaseInANewProcess() {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child;
     fflush(stdout); // what this process printed stands before the new one's output
+    // Its report says whether it skipped, and why.
+    wchar_t report[MAX_PATH];
+    const DWORD tempLength = GetTempPathW(MAX_PATH - 40, report);
+    ASSERT_GT(tempLength, 0u);
+    swprintf(report + tempLength, MAX_PATH - tempLength, L"backdrop-case-%lu.xml",
+             GetCurrentProcessId());
+    commandLine += L" \"--gtest_output=xml:" + std::wstring(report) + L"\"";
     ASSERT_TRUE(CreateProcessW(self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                &startup, &child));
     DWORD exitCode = 1;
     EXPECT_TRUE(WaitForExitAndRelease(&child, 120000, &exitCode)) << name << ": still running";
     EXPECT_EQ(exitCode, 0u) << name << " failed in a process of its own (its output above)";
+    const std::string skipped = SkipMessageOf(report);
+    DeleteFileW(report);
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }
 
 TEST_P(BackdropWindow, CoversTheScreenUntilClosed) {
     BackdropRun run = {std::get<0>(GetParam()), std::get<1>(GetParam()), std::string()};
-    ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &run.program));
+    ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &run.program));
     if (run.screen.width != 0) {
         const char *whyNot = nullptr;
         if (!DesktopsOfAnySize(&whyNot))
@@ -203,6 +260,10 @@ struct Ending {
 
 void StartAndDestroy(const char *desktop, void *context) {
     const Ending &ending = *static_cast<const Ending *>(context);
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    SkipUnlessTheDesktopFits(Screen{800, 600});
+    if (testing::Test::IsSkipped())
+        return;
     PROCESS_INFORMATION backdrop;
     ASSERT_TRUE(StartProgram(ending.program, ending.tail, desktop, &backdrop));
     HWND window =
@@ -238,7 +299,7 @@ void StartAndDestroy(const char *desktop, void *context) {
 
 TEST(BackdropEnding, IgnoresInputAndEndsWithZeroOnDestroy) {
     std::string program;
-    ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+    ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &program));
     const char *whyNot = nullptr;
     if (!DesktopsOfAnySize(&whyNot))
         GTEST_SKIP() << whyNot;

@@ -47,7 +47,7 @@ const TailCase TailCases[] = {
 
 TEST(CommandLineTail, SkipsTheNameAndTheBlanksAfterIt) {
     for (const TailCase &c : TailCases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(testing::PrintToString(std::string(c.line))); // its bytes escaped
         const char *tail = CommandLineTail(c.line);
         ASSERT_NE(tail, nullptr);
         EXPECT_STREQ(tail, c.tail);
@@ -70,7 +70,7 @@ std::wstring ByteForByte(const char *bytes) {
 // The wide command line by the same rule, so that both name the same file.
 TEST(CommandLineTail, TheWideLineByTheSameRule) {
     for (const TailCase &c : TailCases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(testing::PrintToString(std::string(c.line))); // its bytes escaped
         const std::wstring line = ByteForByte(c.line);
         const wchar_t *tail = CommandLineTail(line.c_str());
         ASSERT_NE(tail, nullptr);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console_pause.h"
 #include "journal.h"
 #include "kit_files.h"
 #include "registry_state.h"
@@ -678,7 +679,7 @@ int wmain(int argc, wchar_t **argv) {
             CloseHandle(lock);
         }
     }
-    if (pause)
+    if (pause && ConsoleMadeForThisRunAlone()) // a double click: the window stays to be read
         WaitForKey();
     return status;
 }

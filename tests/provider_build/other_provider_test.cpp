@@ -54,6 +54,7 @@ std::string Stored(const std::string &text) {
 TEST(OtherProvider, AcctapplyWritesItsStartPageAndAddresses) {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Account Manager");
     RegDeleteKeyValueA(HKEY_CURRENT_USER, StartPageKey, "Start Page");
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
     Layout layout = MakeLayout(true);
 
     // A user name of 64 characters, the longest local part of an address, still gets one:
@@ -131,7 +132,7 @@ const Source Sources[] = {
 // The header and the colour table are the lake's, byte for byte, file header included.
 TEST(OtherProvider, ConvertedArtworkHasTheHeaderAndTableOfThePicture) {
     std::string lakeFile;
-    ASSERT_TRUE(FindFixtureA(L"backdrop.bmp", &lakeFile));
+    ASSERT_ANSI_PATH(FindFixtureA(L"backdrop.bmp", &lakeFile));
     const std::string lake = ReadFileBytes(lakeFile);
     ASSERT_EQ(lake.size(), PictureFileBytes) << lakeFile;
     for (const Source &source : Sources) {

@@ -14,6 +14,7 @@ namespace {
 
 constexpr DWORD LongPathChars = 32768;
 constexpr wchar_t ToolsBinVariable[] = L"ISP_TOOLS_BIN";
+constexpr char NoShortName[] = "cannot spell this path, and it has no short name that it can";
 
 bool IsFolder(const std::wstring &path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -136,8 +137,24 @@ testing::AssertionResult AnsiPathOf(const std::wstring &path, std::string *ansi)
     if (length > 0 && length < LongPathChars && AnsiSpelling(shortPath, ansi))
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
-           << Narrow(path) << ": ANSI code page " << GetACP()
-           << " cannot spell this path, and it has no short name that it can";
+           << Narrow(path) << ": ANSI code page " << GetACP() << " " << NoShortName
+           << " (short names are off on this volume), so the calls that take ANSI names cannot "
+              "open it";
+}
+
+testing::AssertionResult AnsiTempFolder(std::string *folder) {
+    wchar_t temp[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length == 0 || length >= MAX_PATH)
+        return testing::AssertionFailure() << "no temp folder (error " << GetLastError() << ")";
+    testing::AssertionResult found = AnsiPathOf(std::wstring(temp, length), folder);
+    if (found && (folder->empty() || folder->back() != '\\'))
+        *folder += '\\';
+    return found;
+}
+
+bool NoAnsiPath(const testing::AssertionResult &found) {
+    return !found && std::string(found.message()).find(NoShortName) != std::string::npos;
 }
 
 std::wstring PathNamedBy(const wchar_t *variable) {

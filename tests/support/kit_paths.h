@@ -24,10 +24,27 @@ testing::AssertionResult FindFixture(const wchar_t *relative, std::wstring *path
 
 // The same for the calls that take ANSI names: the path as the ANSI code page spells it, or
 // its short (8.3) name where the code page cannot spell it; a failure when neither exists.
+// Short names are off on many volumes (on ReFS always): such a path cannot reach those calls
+// at all, and ASSERT_ANSI_PATH skips the test, naming why, rather than failing it.
 testing::AssertionResult FindProgramUnderTestA(const wchar_t *name, std::string *path);
 testing::AssertionResult FindHelperProgramA(const wchar_t *name, std::string *path);
 testing::AssertionResult FindFixtureA(const wchar_t *relative, std::string *path);
 testing::AssertionResult AnsiPathOf(const std::wstring &path, std::string *ansi);
+// The temp folder (GetTempPathW) for the ANSI calls, with its closing "\".
+testing::AssertionResult AnsiTempFolder(std::string *folder);
+// Whether a failure of the calls above says that the code page cannot spell the path and the
+// volume gives it no short name (rather than that the file is missing).
+bool NoAnsiPath(const testing::AssertionResult &found);
+
+// Asserts a path for the ANSI calls: fails when the file is missing, skips the test, with the
+// reason, where the machine gives that path no ANSI spelling.
+#define ASSERT_ANSI_PATH(found)                                                                    \
+    do {                                                                                           \
+        const testing::AssertionResult ansiPathFound = (found);                                    \
+        if (NoAnsiPath(ansiPathFound))                                                             \
+            GTEST_SKIP() << ansiPathFound.message();                                               \
+        ASSERT_TRUE(ansiPathFound);                                                                \
+    } while (false)
 
 // The path that an environment variable names, "" when it is not set: as it stands when it is
 // absolute, otherwise taken from the kit's root, so that a kit and the folders beside it name

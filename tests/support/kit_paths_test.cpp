@@ -8,6 +8,7 @@
 
 #include "code_page.h"
 #include "kit_paths.h"
+#include "path_text.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(AnsiPath, OpensTheFileWhateverTheCodePageSpells) {
         EXPECT_TRUE(AnsiPathOf(file, &ansi));
         HANDLE opened = CreateFileA(ansi.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(opened, INVALID_HANDLE_VALUE) << ansi;
+        EXPECT_NE(opened, INVALID_HANDLE_VALUE) << Utf8OfAnsi(ansi);
         if (opened != INVALID_HANDLE_VALUE) {
             EXPECT_EQ(GetFileSize(opened, nullptr), 5u);
             CloseHandle(opened);
@@ -120,6 +121,61 @@ TEST(AnsiPath, OpensTheFileWhateverTheCodePageSpells) {
         DeleteFileW(file.c_str());
         RemoveDirectoryW(folder.c_str());
     }
+}
+
+// Where the code page cannot spell a path and the volume gives it no short name (short names
+// are off on many volumes, on ReFS always), the calls that take ANSI names cannot open it: a
+// case that needs them skips, naming why, while a missing file still fails. A path that does
+// not exist has no short name either, as on such a volume.
+TEST(AnsiPath, NoSpellingAndNoShortNameSkipsAndAMissingFileFails) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    std::string ansi;
+    const testing::AssertionResult unspelt =
+        AnsiPathOf(std::wstring(temp) + L"kit-paths-\u0141\u8868\u0416\u03A9-none\\probe", &ansi);
+    EXPECT_FALSE(unspelt);
+    EXPECT_TRUE(NoAnsiPath(unspelt)) << unspelt.message();
+    EXPECT_NE(std::string(unspelt.message()).find("short name"), std::string::npos);
+
+    const testing::AssertionResult missing = FindFixtureA(L"missing.bmp", &ansi);
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(NoAnsiPath(missing)) << missing.message();
+    EXPECT_FALSE(NoAnsiPath(testing::AssertionSuccess()));
+}
+
+// Two spellings of one file are the same path, as the platform names it: short and long,
+// "/" and "\", "." and "..", a closing "\" and the letters' case; another file is not.
+TEST(PathCompare, SpellingsOfOneFileAreTheSamePath) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder =
+        std::wstring(temp) + L"kit-paths \u0141ukasz Zubeh\u00F6r long name";
+    const std::wstring file = folder + L"\\probe file.txt";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    wchar_t shortName[MAX_PATH];
+    const DWORD shortLength = GetShortPathNameW(file.c_str(), shortName, MAX_PATH);
+    std::wstring upper = file;
+    CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    std::wstring slashed = folder + L"/./sub/../probe file.txt";
+    const std::wstring sameFile[] = {
+        file, upper, slashed,
+        shortLength > 0 && shortLength < MAX_PATH ? std::wstring(shortName, shortLength) : file};
+    for (const std::wstring &spelling : sameFile) {
+        SCOPED_TRACE(Utf8(spelling));
+        EXPECT_TRUE(SamePath(spelling, file));
+        EXPECT_TRUE(SamePath(file, spelling));
+    }
+    EXPECT_TRUE(SamePath(folder + L"\\", folder));
+    EXPECT_TRUE(SamePathUtf8(Utf8(file), upper));
+    EXPECT_FALSE(SamePath(folder + L"\\other file.txt", file));
+    EXPECT_FALSE(SamePath(folder, file));
+    EXPECT_FALSE(SamePath(L"", L""));
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace

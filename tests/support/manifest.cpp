@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "path_text.h"
 #include "program_file.h"
 
 namespace {
@@ -107,7 +108,7 @@ std::string Lower(std::string text) {
 
 void ExpectOneManifestResource(const char *programPath, const char *committedManifestPath) {
     HMODULE file = LoadLibraryExA(programPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(file, nullptr) << programPath;
+    ASSERT_NE(file, nullptr) << Utf8OfAnsi(programPath);
     std::vector<uintptr_t> names;
     EnumResourceNamesA(file, RT_MANIFEST, CollectManifestName, reinterpret_cast<LONG_PTR>(&names));
     int languages = 0;
@@ -127,8 +128,8 @@ void ExpectOneManifestResource(const char *programPath, const char *committedMan
     EXPECT_EQ(names[0], static_cast<uintptr_t>(ManifestId));
     EXPECT_EQ(languages, 1) << "languages of manifest 1";
     const Block committed = ReadWholeFile(committedManifestPath);
-    ASSERT_FALSE(committed.empty()) << committedManifestPath;
-    EXPECT_TRUE(embedded == committed) << "manifest 1 is not " << committedManifestPath;
+    ASSERT_FALSE(committed.empty()) << Utf8OfAnsi(committedManifestPath);
+    EXPECT_TRUE(embedded == committed) << "manifest 1 is not " << Utf8OfAnsi(committedManifestPath);
     std::string reason;
     EXPECT_TRUE(IsWellFormedXml(committedManifestPath, &reason)) << reason;
 }

@@ -69,10 +69,6 @@ HWND FindBoxByCaption(const char *caption) {
     return box != nullptr && IsDialogBox(box) ? box : nullptr;
 }
 
-std::string BoxCaption(HWND box) {
-    return WindowTextA(box);
-}
-
 std::string BoxText(HWND box) {
     return WindowTextA(TextControlOfBox(box));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program_file.h"
+#include "path_text.h"
 #include "program_version.h"
 
 namespace {
@@ -80,11 +81,12 @@ std::vector<std::string> ImportedDlls(const PeImage &pe) {
 testing::AssertionResult ReadPeImage(const char *path, PeImage *pe) {
     pe->bytes = ReadWholeFile(path);
     if (pe->bytes.size() <= 0x40u)
-        return testing::AssertionFailure() << path << ": " << pe->bytes.size() << " bytes";
+        return testing::AssertionFailure()
+               << Utf8OfAnsi(path) << ": " << pe->bytes.size() << " bytes";
     pe->header = U32(pe->bytes, 0x3C);
     pe->optional = pe->header + 24;
     if (U32(pe->bytes, pe->header) != 0x00004550u)
-        return testing::AssertionFailure() << path << ": no PE signature";
+        return testing::AssertionFailure() << Utf8OfAnsi(path) << ": no PE signature";
     return testing::AssertionSuccess();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "code_page.h"
+#include "path_text.h"
 #include "watched_companion_log.h"
 #include "wide_layout.h"
 
@@ -236,7 +237,7 @@ TEST_P(AcctapplyFolder, ProfileFilesLandBesideTheProgramAndOneFolderUp) {
     EXPECT_EQ(companion.starts[0].commandLine, "brenvik.exe");
     EXPECT_EQ(companion.starts[0].showWindow, static_cast<unsigned>(SW_HIDE));
     EXPECT_TRUE(companion.starts[0].useShowWindow);
-    EXPECT_EQ(companion.starts[0].folder, Narrow(layout.app));
+    EXPECT_TRUE(SamePathUtf8(companion.starts[0].folder, layout.app));
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, AcctapplyFolder, testing::ValuesIn(FolderCases),

@@ -5,6 +5,7 @@
 #include "applier.h"
 #include "applier_run.h"
 #include "code_page.h"
+#include "path_text.h"
 
 namespace {
 
@@ -14,9 +15,10 @@ const char MailKey[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\
 const char NewsKey[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000002";
 const char OtherAccountKey[] = "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000003";
 
-const char Confirmation[] = "Die \xC4nderungen wurden durchgef\xFChrt.\n"
-                            "Bitte trennen Sie die Verbindung und melden \n"
-                            "sich mit Ihrem neuen Benutzernamen an.";
+// As the box shows it, read as Unicode text: the same under every code page.
+const wchar_t Confirmation[] = L"Die \u00C4nderungen wurden durchgef\u00FChrt.\n"
+                               L"Bitte trennen Sie die Verbindung und melden \n"
+                               L"sich mit Ihrem neuen Benutzernamen an.";
 
 // What stands in the registry and the profile files before each run; the applier must
 // change only the values it is meant to write.
@@ -99,6 +101,7 @@ void ExpectSeenBy64BitPrograms(const char *key, const char *name) {
 class AcctapplyRun : public testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_ANSI_PATH(LayoutCanBeMade());
         SeedRegistry();
         layout = MakeLayout(WithCompanion());
         WriteFileBytes(ServiceFile(), SeededServiceFile);
@@ -142,7 +145,7 @@ class AcctapplyRun : public testing::Test {
         EXPECT_EQ(ReadFileBytes(ProfileFile()), SeededProfileFile);
         EXPECT_EQ(ReadFileBytes(layout.companionLog), "");
         for (const BoxSeen &box : run.boxes)
-            EXPECT_NE(box.caption, "Info");
+            EXPECT_NE(box.wideCaption, L"Info");
     }
 
     void ExpectProfileWritten(const std::string &user) {
@@ -165,8 +168,8 @@ class AcctapplyRun : public testing::Test {
         for (size_t i = 0; i < users.size(); ++i) {
             SCOPED_TRACE("box " + std::to_string(i + 1));
             const BoxSeen &box = run.boxes[i];
-            EXPECT_EQ(box.caption, "Info");
-            EXPECT_EQ(box.text, Confirmation);
+            EXPECT_EQ(box.wideCaption, L"Info");
+            EXPECT_EQ(box.wideText, Confirmation);
             // While the box is up: this user's registry values are written and the
             // companion has started, hidden and without arguments; the profile still
             // holds the earlier user.
@@ -278,8 +281,8 @@ TEST_F(AcctapplyRun, NoArgumentSetsTheStartPageAndSaysNoFile) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, "error");
-    EXPECT_EQ(run.boxes[0].text, "no file");
+    EXPECT_EQ(run.boxes[0].wideCaption, L"error");
+    EXPECT_EQ(run.boxes[0].wideText, L"no file");
     ExpectStartPageSet();
     ExpectNothingApplied(run);
     ExpectOthersKept();
@@ -294,13 +297,13 @@ TEST_F(AcctapplyRun, FileThatCannotBeOpenedSaysNoFile) {
         "\"\"",
     };
     for (const std::string &tail : tails) {
-        SCOPED_TRACE(tail);
+        SCOPED_TRACE(Utf8OfAnsi(tail));
         RunResult run = RunApplier(layout, tail);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 0u);
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].caption, "error");
-        EXPECT_EQ(run.boxes[0].text, "no file");
+        EXPECT_EQ(run.boxes[0].wideCaption, L"error");
+        EXPECT_EQ(run.boxes[0].wideText, L"no file");
         ExpectNothingApplied(run);
     }
     ExpectStartPageSet();
@@ -321,7 +324,7 @@ TEST_F(AcctapplyRun, NamesWithBlanks) {
         CreateDirectoryA(folder.c_str(), nullptr);
         std::string file = folder + "\\account file.txt";
         WriteFileBytes(file, "username=Max M\n");
-        SCOPED_TRACE(form.before + file + form.after);
+        SCOPED_TRACE(Utf8OfAnsi(form.before + file + form.after));
         ExpectApplied(RunApplier(layout, form.before + file + form.after), {"Max M"});
         TearDown();
         SetUp();
@@ -337,7 +340,7 @@ TEST_F(AcctapplyRun, UserNameWithCrsStaysOutOfTheProfile) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, Confirmation);
+    EXPECT_EQ(run.boxes[0].wideText, Confirmation);
     ExpectIdentity(TakeSnapshot(layout).identity, user);
     EXPECT_EQ(ProfileString(ProfileFile(), "Connection Manager", "UserName"), OldUser);
     EXPECT_EQ(ProfileString(ProfileFile(), "Connection Manager", "RememberPassword"), "");
@@ -353,7 +356,7 @@ TEST_F(AcctapplyRun, ProfileFileNotWritable) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, Confirmation);
+    EXPECT_EQ(run.boxes[0].wideText, Confirmation);
     ExpectIdentity(TakeSnapshot(layout).identity, "max");
     EXPECT_EQ(ProfileString(ServiceFile(), "Connect Actions", "1"), "iexplore.exe");
     EXPECT_EQ(ProfileString(ServiceFile(), "Connect Actions", "0"), "dialer.exe");
@@ -369,8 +372,8 @@ TEST_F(AcctapplyWithoutCompanion, StillConfirmsAndWritesTheProfile) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, "Info");
-    EXPECT_EQ(run.boxes[0].text, Confirmation);
+    EXPECT_EQ(run.boxes[0].wideCaption, L"Info");
+    EXPECT_EQ(run.boxes[0].wideText, Confirmation);
     ExpectIdentity(TakeSnapshot(layout).identity, "alone");
     ExpectProfileWritten("alone");
     ExpectOthersKept();
@@ -506,7 +509,7 @@ TEST_F(AcctapplyRun, ProgramInADriveRoot) {
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, Confirmation);
+    EXPECT_EQ(run.boxes[0].wideText, Confirmation);
     EXPECT_EQ(log, "brenvik.exe|0|1\r\n");
     ExpectIdentity(TakeSnapshot(layout).identity, "rooted");
     EXPECT_NE(serviceFile.find("\n1=iexplore.exe\r\n"), std::string::npos) << serviceFile;

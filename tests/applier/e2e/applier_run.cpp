@@ -26,12 +26,10 @@ void WaitForCompanion(const Layout &layout, int starts) {
 // Without a layout the box is read and confirmed, and nothing else is noted.
 BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
     BoxSeen seen;
-    seen.caption = BoxCaption(box);
-    seen.text = BoxText(box);
     seen.wideCaption = BoxCaptionW(box);
     seen.wideText = BoxTextW(box);
     if (layout != nullptr) {
-        if (seen.caption == "Info")
+        if (seen.wideCaption == L"Info")
             WaitForCompanion(*layout, infoBoxesBefore + 1);
         seen.atBox = TakeSnapshot(*layout);
     }
@@ -96,13 +94,18 @@ const char *const IdentityNames[6] = {
     "SMTP Email Address", "NNTP Display Name", "NNTP Email Address",
 };
 
+testing::AssertionResult LayoutCanBeMade() {
+    std::string temp;
+    return AnsiTempFolder(&temp);
+}
+
 Layout MakeLayout(bool withCompanion) {
     static int made = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
+    std::string temp;
+    EXPECT_TRUE(AnsiTempFolder(&temp));
     Layout layout;
-    layout.root = std::string(temp) + "acctapply-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(++made);
+    layout.root =
+        temp + "acctapply-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
     layout.isp = layout.root + "\\isp";
     layout.app = layout.isp + "\\app";
     layout.program = layout.app + "\\acctapply.exe";
@@ -193,7 +196,7 @@ RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layo
         HWND box = FindBoxOfProcess(process.dwProcessId);
         if (box != nullptr) {
             result.boxes.push_back(ConfirmBox(layout, box, infoBoxes));
-            if (result.boxes.back().caption == "Info")
+            if (result.boxes.back().wideCaption == L"Info")
                 ++infoBoxes;
             continue;
         }

@@ -19,7 +19,11 @@ struct Layout {
     std::string program;      // the program file to start
     std::string companionLog; // where the companion notes its starts; "" without companion
 };
+// The layout lies in the temp folder and is named for the ANSI calls: where the code page cannot
+// spell that folder and it has no short name, LayoutCanBeMade says so: the test asserts it
+// with ASSERT_ANSI_PATH before, and skips.
 Layout MakeLayout(bool withCompanion);
+testing::AssertionResult LayoutCanBeMade();
 void RemoveLayout(const Layout &layout);
 
 // The pieces that lay out a folder, through the wide calls so that any name will do: a copy
@@ -56,9 +60,9 @@ extern const char *const IdentityNames[6];
 Snapshot TakeSnapshot(const Layout &layout);
 
 struct BoxSeen {
-    std::string caption;
-    std::string text;
-    std::wstring wideCaption; // the same, read with GetWindowTextW: what every code page shows
+    // Read with GetWindowTextW: what the box shows under every code page (its ANSI reading
+    // holds look-alikes or "?" for the German letters under other code pages than 1252).
+    std::wstring wideCaption;
     std::wstring wideText;
     Snapshot atBox; // the state while the box was up, before it was confirmed
 };

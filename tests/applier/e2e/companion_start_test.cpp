@@ -8,6 +8,7 @@
 #include "applier_run.h"
 #include "code_page.h"
 #include "message_box.h"
+#include "path_text.h"
 #include "watched_companion_log.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr DWORD StartNoteMs = 5000;
 constexpr DWORD PollMs = 10;
 
 struct BoxMoment {
-    std::string caption;
+    std::wstring caption;
     DWORD shownAfterMs;     // since acctapply was started
     DWORD confirmedAfterMs; // since acctapply was started, when OK was pressed
     CompanionLog log;       // as the companions had noted it while the box was up
@@ -43,6 +44,7 @@ bool IsReady(const CompanionLog &log, unsigned long processId) {
 }
 
 TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
     Layout layout = MakeLayout(false);
     const std::wstring app = FromAnsi(layout.app);
     ASSERT_TRUE(PlaceWatchedCompanion(app, CompanionBusyMs));
@@ -68,7 +70,7 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
         if (HWND box = FindBoxOfProcess(process.dwProcessId)) {
             BoxMoment moment;
             moment.shownAfterMs = GetTickCount() - started;
-            moment.caption = BoxCaption(box);
+            moment.caption = BoxCaptionW(box);
             moment.log = LogWithStarts(app, boxes.size() + 1);
             moment.confirmedAfterMs = GetTickCount() - started;
             PressOk(box);
@@ -103,7 +105,7 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
            firstWait, secondWait, CompanionBusyMs);
     for (size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE("box " + std::to_string(i + 1));
-        EXPECT_EQ(boxes[i].caption, "Info");
+        EXPECT_EQ(boxes[i].caption, L"Info");
         // The companion for this line has started and is still at work.
         ASSERT_EQ(boxes[i].log.starts.size(), i + 1);
         EXPECT_FALSE(IsReady(boxes[i].log, boxes[i].log.starts[i].processId))
@@ -120,7 +122,7 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
         EXPECT_EQ(start.commandLine, "brenvik.exe"); // no arguments
         EXPECT_EQ(start.showWindow, static_cast<unsigned>(SW_HIDE));
         EXPECT_TRUE(start.useShowWindow);
-        EXPECT_EQ(start.folder, layout.app);
+        EXPECT_TRUE(SamePathUtf8(start.folder, app));
     }
 }
 

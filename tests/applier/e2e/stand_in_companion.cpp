@@ -4,12 +4,15 @@
 // folders it lays out in its %TEMP%.
 #include <windows.h>
 
+// Its folder through the wide calls: it may be one that the ANSI code page cannot spell.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    char log[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, log, MAX_PATH);
-    while (length > 0 && log[length - 1] != '\\')
+    wchar_t log[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, log, MAX_PATH);
+    if (length >= MAX_PATH)
+        return 1;
+    while (length > 0 && log[length - 1] != L'\\')
         --length;
-    lstrcpynA(log + length, "brenvik.log", static_cast<int>(MAX_PATH - length));
+    lstrcpynW(log + length, L"brenvik.log", static_cast<int>(MAX_PATH - length));
 
     STARTUPINFOA startup;
     GetStartupInfoA(&startup);
@@ -17,7 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     wsprintfA(line, "%.900s|%u|%u\r\n", GetCommandLineA(), startup.wShowWindow,
               (startup.dwFlags & STARTF_USESHOWWINDOW) ? 1u : 0u);
 
-    HANDLE file = CreateFileA(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 1;

@@ -40,6 +40,7 @@ std::vector<std::string> CommonControlsModules(DWORD processId) {
 }
 
 TEST(AcctapplyBox, TakesVersion6OfTheCommonControls) {
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
     Layout layout = MakeLayout(true);
     const std::string account = layout.root + "\\account.txt";
     WriteFileBytes(account, "username=styled\n");

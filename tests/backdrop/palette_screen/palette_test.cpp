@@ -74,7 +74,7 @@ TEST(BackdropOn256Colours, ShowsThePictureThroughItsPalette) {
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), ScreenHeight);
 
     std::string program;
-    ASSERT_TRUE(FindProgramUnderTestA(L"backdrop.exe", &program));
+    ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &program));
     const unsigned char *picture = BuiltInPicture(program.c_str());
     ASSERT_NE(picture, nullptr);
     Pixels expected; // the platform's own stretch of the picture into a true-colour bitmap
