@@ -202,7 +202,7 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 0u);
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].caption, "Info");
+        EXPECT_EQ(run.boxes[0].wideCaption, L"Info");
         EXPECT_NE(serviceFile.find("1=iexplore.exe"), std::string::npos);
         EXPECT_EQ(counts.TotalProcesses, beside ? 2u : 1u) << "acctapply and what it started";
         EXPECT_EQ(besideLog.starts.size(), beside ? 1u : 0u);
@@ -210,7 +210,7 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         EXPECT_EQ(pathLog.starts.size(), 0u) << "the brenvik.exe on PATH was started";
         if (beside && besideLog.starts.size() == 1) {
             EXPECT_EQ(besideLog.starts[0].commandLine, "brenvik.exe");
-            EXPECT_EQ(besideLog.starts[0].folder, Narrow(app));
+            EXPECT_TRUE(SamePathUtf8(besideLog.starts[0].folder, app));
         }
     }
 }
