@@ -406,8 +406,8 @@ bool ResultsWritable() {
     return false;
 }
 
-// Each run's results stand on their own: the files a run writes for these programs go before
-// the first program runs. Nothing else in the folder is touched.
+// Each run's results stand on their own: the files that a run writes for any of the kit's
+// programs go before the first program runs. Nothing else in the folder is touched.
 void ClearEarlierResults(const std::vector<std::wstring> &programs) {
     for (const std::wstring &relative : programs) {
         std::wstring base = FileNameOf(relative);
@@ -488,8 +488,8 @@ void WaitForKey() {
 
 int RunAll() {
     const std::vector<LeftOut> leftOut = ReadLeftOut(run.root + L"\\tests\\kit-leaves-out.txt");
-    const std::vector<std::wstring> programs =
-        ChosenPrograms(FindTestPrograms(run.root + L"\\tests", leftOut), run.choice);
+    const std::vector<std::wstring> found = FindTestPrograms(run.root + L"\\tests", leftOut);
+    const std::vector<std::wstring> programs = ChosenPrograms(found, run.choice);
     if (programs.empty() && !run.choice.only.empty()) {
         Say(L"No test program %ls below tests\\. Nothing was run.\n", run.choice.only);
         return ExitNotRun;
@@ -500,7 +500,7 @@ int RunAll() {
     }
     if (!ResultsWritable())
         return ExitNotRun;
-    ClearEarlierResults(programs);
+    ClearEarlierResults(found); // also of the programs that --only leaves out this time
     if (!MakeJournalFolder(run.folder)) {
         Say(L"Cannot make the folder %ls for the saved state. Nothing was run.\n", run.folder);
         return ExitNotRun;

@@ -128,19 +128,23 @@ TEST(AnsiPath, OpensTheFileWhateverTheCodePageSpells) {
 // case that needs them skips, naming why, while a missing file still fails. A path that does
 // not exist has no short name either, as on such a volume.
 TEST(AnsiPath, NoSpellingAndNoShortNameSkipsAndAMissingFileFails) {
-    wchar_t temp[MAX_PATH];
-    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
     std::string ansi;
-    const testing::AssertionResult unspelt =
-        AnsiPathOf(std::wstring(temp) + L"kit-paths-\u0141\u8868\u0416\u03A9-none\\probe", &ansi);
-    EXPECT_FALSE(unspelt);
-    EXPECT_TRUE(NoAnsiPath(unspelt)) << unspelt.message();
-    EXPECT_NE(std::string(unspelt.message()).find("short name"), std::string::npos);
-
     const testing::AssertionResult missing = FindFixtureA(L"missing.bmp", &ansi);
     EXPECT_FALSE(missing);
     EXPECT_FALSE(NoAnsiPath(missing)) << missing.message();
     EXPECT_FALSE(NoAnsiPath(testing::AssertionSuccess()));
+
+    const std::wstring name = L"kit-paths-\u0141\u8868\u0416\u03A9-none";
+    if (AnsiSpelling(name, &ansi))
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " spells every letter of "
+                     << Narrow(name);
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const testing::AssertionResult unspelt =
+        AnsiPathOf(std::wstring(temp) + name + L"\\probe", &ansi);
+    EXPECT_FALSE(unspelt);
+    EXPECT_TRUE(NoAnsiPath(unspelt)) << unspelt.message();
+    EXPECT_NE(std::string(unspelt.message()).find("short name"), std::string::npos);
 }
 
 // Two spellings of one file are the same path, as the platform names it: short and long,
