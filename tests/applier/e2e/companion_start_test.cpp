@@ -36,6 +36,18 @@ CompanionLog LogWithStarts(const std::wstring &folder, size_t starts) {
     return log;
 }
 
+// Starts the layout's acctapply on the account file from folder, with CreateProcessA's flags.
+bool StartApplier(const Layout &layout, const std::string &account, const std::string &folder,
+                  DWORD flags, PROCESS_INFORMATION *process) {
+    std::string commandLine = "\"" + layout.program + "\" " + account;
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, flags,
+                          nullptr, folder.c_str(), &startup, process) != FALSE;
+}
+
 bool IsReady(const CompanionLog &log, unsigned long processId) {
     for (unsigned long ready : log.ready)
         if (ready == processId)
@@ -53,15 +65,9 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
 
     // Started from another folder: the companion's folder is the program's only because
     // acctapply entered it.
-    std::string commandLine = "\"" + layout.program + "\" " + account;
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     const DWORD started = GetTickCount();
-    ASSERT_TRUE(CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
-                               nullptr, layout.root.c_str(), &startup, &process));
+    ASSERT_TRUE(StartApplier(layout, account, layout.root, 0, &process));
 
     std::vector<BoxMoment> boxes;
     bool ended = false;
@@ -162,20 +168,14 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         const std::string account = layout.root + "\\account.txt";
         WriteFileBytes(account, "username=alone\r\n");
 
-        std::string commandLine = "\"" + layout.program + "\" " + account;
-        std::vector<char> writable(commandLine.begin(), commandLine.end());
-        writable.push_back('\0');
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
         PROCESS_INFORMATION process;
         HANDLE job = CreateJobObjectW(nullptr, nullptr);
         ASSERT_NE(job, nullptr);
         // acctapply inherits PATH from here, the folder with a planted companion first.
         const std::wstring path = EnvironmentVariable(L"PATH");
         SetEnvironmentVariableW(L"PATH", (onPath + L";" + path).c_str());
-        const BOOL created =
-            CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE,
-                           CREATE_SUSPENDED, nullptr, launchFolder.c_str(), &startup, &process);
+        const bool created =
+            StartApplier(layout, account, launchFolder, CREATE_SUSPENDED, &process);
         SetEnvironmentVariableW(L"PATH", path.c_str());
         ASSERT_TRUE(created) << "error " << GetLastError();
         const BOOL assigned = AssignProcessToJobObject(job, process.hProcess);
