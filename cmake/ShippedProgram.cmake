@@ -24,6 +24,15 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
 target_compile_options(project_options INTERFACE
     $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>)
 
+# The linker's map of a program, build/link-maps/NAME.exe.map: what the link took from which
+# archive, which cmake/ThirdPartyNotices.cmake turns into the notices that go with it.
+set(LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
+file(MAKE_DIRECTORY ${LINK_MAP_DIR})
+function(link_map_of target)
+    target_link_options(${target} PRIVATE
+        "LINKER:-Map=${LINK_MAP_DIR}/$<TARGET_FILE_NAME:${target}>.map")
+endfunction()
+
 function(finish_shipped_program target)
     # The resource script includes program_version.h.
     target_include_directories(${target} PRIVATE ${PROGRAM_VERSION_INCLUDE_DIR})
@@ -34,4 +43,5 @@ function(finish_shipped_program target)
         # handlers (the programs install none, so the loader's SafeSEH rule holds), and aware
         # of terminal server sessions.
         -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh -Wl,--tsaware)
+    link_map_of(${target})
 endfunction()

@@ -58,6 +58,7 @@ function(testkit_after_programs_of directory)
         get_target_property(type ${target} TYPE)
         if(type STREQUAL "EXECUTABLE")
             add_dependencies(testkit ${target})
+            link_map_of(${target}) # the kit's notices come from its programs' maps
             set_property(GLOBAL APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
         endif()
     endforeach()
