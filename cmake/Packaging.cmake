@@ -7,6 +7,8 @@ foreach(program ${SHIPPED_PROGRAMS})
     list(APPEND program_files "$<TARGET_FILE_NAME:${program}>")
 endforeach()
 install(CODE "set(shipped_files \"${program_files}\")" COMPONENT shipped)
+# THIRD-PARTY-NOTICES.txt and isp-tools.cdx.json, before the sums are taken.
+include(${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake)
 install(CODE [[
     set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     set(sums "")

@@ -6,6 +6,7 @@
 #   tools\        run-kit.exe, the runner
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
+#   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
 # certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all.
@@ -42,6 +43,9 @@ add_custom_target(testkit
             -DRUNNER=$<TARGET_FILE:run_kit> -DFILES=${testkit_files}
             -DLEFT_OUT=${PROJECT_SOURCE_DIR}/tests/kit-leaves-out.txt
             -DBUILT=${PROJECT_BINARY_DIR}/testkit-built-programs.txt -DTO_SIGN=${testkit_to_sign}
+            -DMAPS=${LINK_MAP_DIR} -DPYTHON=${THIRD_PARTY_PYTHON}
+            -DNOTICES_WRITER=${third_party_writer} -DNOTICES_TABLE=${THIRD_PARTY_TABLE}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
             -P ${testkit_sources}/make-kit.cmake
     ${testkit_signing}
     COMMAND ${testkit_no_secret} ${CMAKE_CPACK_COMMAND}

@@ -1,7 +1,9 @@
 # Lays out the test kit in STAGE (cmake -P, from the testkit target of cmake/TestKit.cmake):
 # PROGRAMS into bin/, every program of BUILT and every fixture below TESTS into tests/ less
 # the programs that LEFT_OUT names, RUNNER into tools/, the files of FILES at the top, an
-# empty results/; and into TO_SIGN the kit's own programs, those outside bin/.
+# empty results/; and into TO_SIGN the kit's own programs, those outside bin/; and
+# THIRD-PARTY-NOTICES.txt from the link maps of its programs (MAPS, through PYTHON,
+# NOTICES_WRITER and NOTICES_TABLE; BUILD_DIR holds the build's own files, VERSION_TEXT).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE}/bin ${STAGE}/tests ${STAGE}/tools ${STAGE}/results)
@@ -45,3 +47,23 @@ foreach(program ${kit_programs})
     endif()
 endforeach()
 file(WRITE ${TO_SIGN} "${to_sign}")
+
+# THIRD-PARTY-NOTICES.txt: the parts of other projects that the kit's programs link, from the
+# linker's map of every program in the kit (MAPS/NAME.exe.map), written by NOTICES_WRITER.
+set(maps "")
+foreach(program ${kit_programs})
+    get_filename_component(name ${program} NAME)
+    if(NOT EXISTS ${MAPS}/${name}.map)
+        message(FATAL_ERROR "${program} of the kit has no link map ${MAPS}/${name}.map, so its "
+                            "third-party notices cannot be written")
+    endif()
+    list(APPEND maps ${MAPS}/${name}.map)
+endforeach()
+list(REMOVE_DUPLICATES maps)
+execute_process(COMMAND ${PYTHON} ${NOTICES_WRITER} --table ${NOTICES_TABLE} --build-dir ${BUILD_DIR}
+                        --title "Third-party notices of the isp-tools ${VERSION_TEXT} test kit"
+                        --notices ${STAGE}/THIRD-PARTY-NOTICES.txt ${maps}
+                RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "The test kit's third-party notices could not be written (see above)")
+endif()

@@ -1,0 +1,58 @@
+# THIRD-PARTY-NOTICES.txt and the SBOM isp-tools.cdx.json of the release archive, written when
+# the release folder is filled (so that the SBOM's digests are those of the programs as
+# shipped, signed when the build signs) by cmake/third-party-notices from the linker's maps of
+# the shipped programs (ShippedProgram.cmake). Each third-party part that a map names must have
+# an entry in cmake/third-party-parts.json, which says where its notice is in its Debian
+# package's copyright file; the build stops on one that has none. Included by Packaging.cmake.
+
+# Debian's own Python, whatever python3 comes first on PATH.
+find_program(THIRD_PARTY_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
+             DOC "the system's Python 3, which writes the third-party notices and the SBOM")
+set(third_party_writer ${PROJECT_SOURCE_DIR}/cmake/third-party-notices)
+set(THIRD_PARTY_TABLE ${PROJECT_SOURCE_DIR}/cmake/third-party-parts.json)
+set(release_maps "")
+foreach(program ${SHIPPED_PROGRAMS})
+    list(APPEND release_maps "${LINK_MAP_DIR}/$<TARGET_FILE_NAME:${program}>.map")
+endforeach()
+set(release_notices_title "Third-party notices of isp-tools ${PROGRAM_VERSION_TEXT}")
+
+# Written on every build too, so that a part without an entry stops the build as soon as it is
+# linked, not only when the release is packed.
+add_custom_target(third_party_notices ALL
+    COMMAND ${THIRD_PARTY_PYTHON} ${third_party_writer} --table ${THIRD_PARTY_TABLE}
+            --build-dir ${PROJECT_BINARY_DIR} --title ${release_notices_title}
+            --notices ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt ${release_maps}
+    COMMENT "Checking the shipped programs' link maps against the table of third-party parts"
+    VERBATIM)
+add_dependencies(third_party_notices ${SHIPPED_PROGRAMS})
+
+install(CODE "set(third_party_command [==[${THIRD_PARTY_PYTHON};${third_party_writer};--table;${THIRD_PARTY_TABLE};--build-dir;${PROJECT_BINARY_DIR};--title;${release_notices_title};--version;${PROGRAM_VERSION_TEXT};--picture;$<TARGET_PROPERTY:backdrop,BACKDROP_PICTURE>]==])
+              set(third_party_maps [==[${release_maps}]==])
+              set(third_party_source [==[${PROJECT_SOURCE_DIR}]==])"
+        COMPONENT shipped)
+install(CODE [[
+    set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    # The SBOM's time is the archive's (cmake/ReproducibleZip.cmake): SOURCE_DATE_EPOCH, or the
+    # last commit's time; without either it has none.
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+    if(epoch STREQUAL "")
+        execute_process(COMMAND git -C "${third_party_source}" log -1 --format=%ct
+                        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE git_failed ERROR_QUIET)
+        if(git_failed)
+            set(epoch "")
+        endif()
+    endif()
+    set(epoch_option "")
+    if(NOT epoch STREQUAL "")
+        set(epoch_option --epoch "${epoch}")
+    endif()
+    execute_process(COMMAND ${third_party_command} --notices "${folder}/THIRD-PARTY-NOTICES.txt"
+                            --sbom "${folder}/isp-tools.cdx.json" --release-folder "${folder}"
+                            ${epoch_option} ${third_party_maps}
+                    RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "The release's third-party notices and SBOM could not be written "
+                            "(see the message above)")
+    endif()
+]] COMPONENT shipped)
