@@ -188,11 +188,15 @@ void JpegError(j_common_ptr info) {
                  "it is a JPEG of %d bits a colour; only 8-bit JPEGs are taken, so save it as "
                  "an 8-bit JPEG or as PNG",
                  info->err->msg_parm.i[0]);
-    } else if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) {
+    } else if (code == JERR_NO_BACKING_STORE) {
         snprintf(failure->why, failure->whySize,
                  "reading it needs more than the %ld MB that a JPEG is given; save it as "
                  "baseline (not progressive) JPEG or as PNG",
                  ArtworkMaxJpegMemory / (1024 * 1024));
+    } else if (code == JERR_OUT_OF_MEMORY) {
+        snprintf(failure->why, failure->whySize,
+                 "there was not enough memory to read it; save it as baseline (not "
+                 "progressive) JPEG or as PNG, which take far less");
     } else {
         char message[JMSG_LENGTH_MAX];
         info->err->format_message(info, message);
