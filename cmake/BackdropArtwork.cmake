@@ -1,11 +1,25 @@
 # backdrop's picture: the built-in lake (resources/backdrop.bmp, from make_picture.cpp), or a
 # provider's artwork converted at build time:
 #   cmake --preset windows -DBACKDROP_ARTWORK=picture.png
-# The picture (PNG or JPEG, at most 250 million pixels) is scaled to 1024 x 768 and dithered
+# The picture (PNG or JPEG, at most 250 million pixels, 40 million for a progressive JPEG; see
+# backdrop/resources/artwork_read.h) is scaled to 1024 x 768 and dithered
 # into the fixed 3-3-2 colours by convert_artwork, a host program built here with the host's
 # C++ compiler, libpng, libjpeg-turbo and Debian's stb headers (libstb-dev) for the scaling.
 # A picture that cannot be read whole stops the build with a message naming it. Included by
 # backdrop/CMakeLists.txt once the target exists.
+
+# The path as given, before the cache entry below takes it for a file path: CMake would split
+# it into several names at a ";" and turn each "\" into a "/", and so look for another file.
+if(DEFINED CACHE{BACKDROP_ARTWORK})
+    string(REGEX MATCH "[;\\\\]" artwork_bad_character "$CACHE{BACKDROP_ARTWORK}")
+    if(artwork_bad_character)
+        message(FATAL_ERROR "BACKDROP_ARTWORK \"$CACHE{BACKDROP_ARTWORK}\" holds "
+                            "\"${artwork_bad_character}\", which the build cannot take as part of "
+                            "a file name. Rename the picture or its folder, or move the picture "
+                            "to a folder whose path has no \";\" and no \"\\\" (write folders "
+                            "with \"/\").")
+    endif()
+endif()
 set(BACKDROP_ARTWORK "" CACHE FILEPATH
     "Picture to build into backdrop.exe as bitmap 101 in place of the lake (PNG or JPEG)")
 
@@ -23,7 +37,8 @@ if(BACKDROP_ARTWORK MATCHES "[$]")
     message(FATAL_ERROR "BACKDROP_ARTWORK \"${BACKDROP_ARTWORK}\" holds \"$\", which the build "
                         "would read as an expression rather than a name. Rename the picture or "
                         "its folder.")
-elseif(NOT EXISTS "${BACKDROP_ARTWORK}")
+endif()
+if(NOT EXISTS "${BACKDROP_ARTWORK}")
     message(FATAL_ERROR "BACKDROP_ARTWORK \"${BACKDROP_ARTWORK}\" does not exist.\n"
                         "Name a picture file (PNG or JPEG), or leave the option out "
                         "for the built-in lake.")

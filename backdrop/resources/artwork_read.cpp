@@ -5,10 +5,14 @@
 
 #include <errno.h>
 #include <setjmp.h>
+#include <stddef.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs: the codes of the library's messages.
+#include <jerror.h>
 #include <png.h>
 
 namespace {
@@ -36,24 +40,73 @@ int SizeTaken(unsigned long width, unsigned long height, char *why, size_t whySi
     return 1;
 }
 
+// The longest chunk beside the image's own that is passed over: libpng refuses a longer one
+// even when it reads past it.
+constexpr long PngMaxChunk = ArtworkMaxPngMemory / 2;
+
 struct PngFailure {
     jmp_buf jump;
     char *why;
     size_t whySize;
+    size_t allocated; // bytes that libpng holds now, under ArtworkMaxPngMemory
+    int outOfBudget;  // an allocation was refused for the budget
 };
 
 void PngError(png_structp png, png_const_charp message) {
     PngFailure *failure = static_cast<PngFailure *>(png_get_error_ptr(png));
-    snprintf(failure->why, failure->whySize, "%s", message);
+    if (failure->outOfBudget)
+        snprintf(failure->why, failure->whySize,
+                 "reading it needs more than the %ld MB that a PNG is given",
+                 ArtworkMaxPngMemory / (1024 * 1024));
+    else if (strstr(message, "chunk data is too large") != nullptr)
+        snprintf(failure->why, failure->whySize,
+                 "%s: it holds a chunk of more than %ld MB beside its image (a text, a colour "
+                 "profile or an editor's data, none of which is used); save it again as a "
+                 "plain PNG without them",
+                 message, PngMaxChunk / (1024 * 1024));
+    else
+        snprintf(failure->why, failure->whySize, "%s", message);
     longjmp(failure->jump, 1);
+}
+
+// libpng's memory, counted: each block carries its size in front of it.
+constexpr size_t BlockHeader = alignof(max_align_t);
+
+png_voidp PngAllocate(png_structp png, png_alloc_size_t size) {
+    PngFailure *failure = static_cast<PngFailure *>(png_get_mem_ptr(png));
+    const size_t budget = static_cast<size_t>(ArtworkMaxPngMemory);
+    if (size > budget - BlockHeader || failure->allocated > budget - BlockHeader - size) {
+        failure->outOfBudget = 1;
+        return nullptr;
+    }
+    unsigned char *block = static_cast<unsigned char *>(malloc(BlockHeader + size));
+    if (block == nullptr)
+        return nullptr;
+    memcpy(block, &size, sizeof size);
+    failure->allocated += BlockHeader + size;
+    return block + BlockHeader;
+}
+
+void PngRelease(png_structp png, png_voidp memory) {
+    if (memory == nullptr)
+        return;
+    PngFailure *failure = static_cast<PngFailure *>(png_get_mem_ptr(png));
+    unsigned char *block = static_cast<unsigned char *>(memory) - BlockHeader;
+    size_t size;
+    memcpy(&size, block, sizeof size);
+    failure->allocated -= BlockHeader + size;
+    free(block);
 }
 
 int ReadPng(FILE *file, const ArtworkSink &sink, char *why, size_t whySize) {
     PngFailure failure;
     failure.why = why;
     failure.whySize = whySize;
-    // A warning (a damaged ancillary chunk, data beyond the image) stops the reading too.
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngError);
+    failure.allocated = 0;
+    failure.outOfBudget = 0;
+    // A warning (a damaged chunk, data beyond the image) stops the reading too.
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &failure, PngError, PngError,
+                                               &failure, PngAllocate, PngRelease);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -67,10 +120,12 @@ int ReadPng(FILE *file, const ArtworkSink &sink, char *why, size_t whySize) {
     png_init_io(png, file);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_benign_errors(png, 0);
-    // The colour profile is never used: a known faulty sRGB profile, common in saved
-    // pictures, is no damage to the pixels, so libpng is not to judge it.
-    png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
-    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(ArtworkMaxMemory));
+    // Only the image's own chunks are read (IHDR, PLTE, tRNS, IDAT, IEND). Every other
+    // chunk, texts and colour profiles among them, is passed over but for its checksum:
+    // nothing of it is inflated or kept, whatever it declares.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(PngMaxChunk));
+    png_set_chunk_cache_max(png, 16);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -117,16 +172,36 @@ int ReadPng(FILE *file, const ArtworkSink &sink, char *why, size_t whySize) {
 
 struct JpegFailure {
     jpeg_error_mgr manager; // first, so that the library's pointer to it is one to this
+    jpeg_progress_mgr progress;
     jmp_buf jump;
     char *why;
     size_t whySize;
+    int scanned[MAX_COMPONENTS]; // components seen in a scan
 };
 
+// The library's message, or what the provider is to do where that is plainer.
 void JpegError(j_common_ptr info) {
     JpegFailure *failure = reinterpret_cast<JpegFailure *>(info->err);
-    char message[JMSG_LENGTH_MAX];
-    info->err->format_message(info, message);
-    snprintf(failure->why, failure->whySize, "%s", message);
+    const int code = info->err->msg_code;
+    if (code == JERR_BAD_PRECISION) {
+        snprintf(failure->why, failure->whySize,
+                 "it is a JPEG of %d bits a colour; only 8-bit JPEGs are taken, so save it as "
+                 "an 8-bit JPEG or as PNG",
+                 info->err->msg_parm.i[0]);
+    } else if (code == JERR_NO_BACKING_STORE) {
+        snprintf(failure->why, failure->whySize,
+                 "reading it needs more than the %ld MB that a JPEG is given; save it as "
+                 "baseline (not progressive) JPEG or as PNG",
+                 ArtworkMaxJpegMemory / (1024 * 1024));
+    } else if (code == JERR_OUT_OF_MEMORY) {
+        snprintf(failure->why, failure->whySize,
+                 "there was not enough memory to read it; save it as baseline (not "
+                 "progressive) JPEG or as PNG, which take far less");
+    } else {
+        char message[JMSG_LENGTH_MAX];
+        info->err->format_message(info, message);
+        snprintf(failure->why, failure->whySize, "%s", message);
+    }
     longjmp(failure->jump, 1);
 }
 
@@ -136,29 +211,107 @@ void JpegMessage(j_common_ptr info, int level) {
         JpegError(info);
 }
 
+// Called while a picture of several scans is read in, once at least in every scan: counts
+// the scans and notes which components they carry.
+void JpegScanRead(j_common_ptr common) {
+    j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+    JpegFailure *failure = reinterpret_cast<JpegFailure *>(info->err);
+    if (info->input_scan_number > ArtworkMaxScans) {
+        snprintf(failure->why, failure->whySize,
+                 "it is a progressive JPEG of more than %d scans (encoders write about 10); "
+                 "save it as baseline (not progressive) JPEG or as PNG",
+                 ArtworkMaxScans);
+        longjmp(failure->jump, 1);
+    }
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        failure->scanned[info->cur_comp_info[i]->component_index] = 1;
+}
+
+// 1 when the scans read have brought every coefficient of every component whole: a
+// progressive picture cut between two scans and closed with an end marker otherwise
+// decodes without a warning, as a blurred or colourless picture.
+int AllScansRead(const jpeg_decompress_struct &info, const JpegFailure &failure) {
+    for (int c = 0; c < info.num_components; ++c) {
+        if (!failure.scanned[c])
+            return 0;
+        for (int k = 0; info.progressive_mode && k < DCTSIZE2; ++k) {
+            if (info.coef_bits[c][k] != 0)
+                return 0;
+        }
+    }
+    return 1;
+}
+
+// 0, with the reason in why, when the header shows a JPEG that is not taken.
+int JpegKindTaken(j_decompress_ptr info, char *why, size_t whySize) {
+    if (!SizeTaken(info->image_width, info->image_height, why, whySize))
+        return 0;
+    const J_COLOR_SPACE space = info->jpeg_color_space;
+    if (space == JCS_CMYK || space == JCS_YCCK) {
+        snprintf(why, whySize,
+                 "it is a CMYK JPEG (made for print); only RGB and greyscale JPEGs are taken, "
+                 "so convert it to RGB and save it as JPEG or PNG");
+        return 0;
+    }
+    if (space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB) {
+        snprintf(why, whySize,
+                 "it is a JPEG of %d colour components that are not RGB or grey; save it in "
+                 "RGB as JPEG or PNG",
+                 info->num_components);
+        return 0;
+    }
+    const long long pixels = static_cast<long long>(info->image_width) * info->image_height;
+    if (jpeg_has_multiple_scans(info) && pixels > ArtworkMaxProgressivePixels) {
+        snprintf(why, whySize,
+                 "it is a progressive JPEG of %lu x %lu pixels; a progressive JPEG (or one in "
+                 "several scans) is taken up to %lld million pixels, so save it as baseline "
+                 "JPEG or as PNG",
+                 static_cast<unsigned long>(info->image_width),
+                 static_cast<unsigned long>(info->image_height),
+                 ArtworkMaxProgressivePixels / 1000000);
+        return 0;
+    }
+    return 1;
+}
+
 int ReadJpeg(FILE *file, const ArtworkSink &sink, char *why, size_t whySize) {
     jpeg_decompress_struct info;
     memset(&info, 0, sizeof info);
     JpegFailure failure;
+    memset(&failure, 0, sizeof failure);
     failure.why = why;
     failure.whySize = whySize;
     info.err = jpeg_std_error(&failure.manager);
     failure.manager.error_exit = JpegError;
     failure.manager.emit_message = JpegMessage;
+    failure.progress.progress_monitor = JpegScanRead;
     if (setjmp(failure.jump)) {
         jpeg_destroy_decompress(&info);
         return 0;
     }
     jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = ArtworkMaxMemory;
+    info.mem->max_memory_to_use = ArtworkMaxJpegMemory;
+    info.progress = &failure.progress;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    if (!SizeTaken(info.image_width, info.image_height, why, whySize)) {
+    if (!JpegKindTaken(&info, why, whySize)) {
         jpeg_destroy_decompress(&info);
         return 0;
     }
     info.out_color_space = JCS_EXT_RGBA;
+    // A picture of several scans is read in whole here, to its end marker.
     jpeg_start_decompress(&info);
+    if (!jpeg_has_multiple_scans(&info)) {
+        for (int c = 0; c < info.num_components; ++c)
+            failure.scanned[c] = 1;
+    }
+    if (!AllScansRead(info, failure)) {
+        snprintf(why, whySize,
+                 "it is a progressive JPEG whose scans end before the picture is whole (the "
+                 "file was cut short); save it again from the original");
+        jpeg_destroy_decompress(&info);
+        return 0;
+    }
     sink.begin(sink.context, static_cast<int>(info.output_width),
                static_cast<int>(info.output_height));
     while (info.output_scanline < info.output_height) {

@@ -11,9 +11,18 @@
 constexpr long long ArtworkMaxPixels = 250000000;
 constexpr int ArtworkMaxSide = 32000;
 // An interlaced PNG is read whole before its rows are known, so it is taken only up to
-// this many pixels; the libraries' own memory stays under ArtworkMaxMemory.
+// this many pixels.
 constexpr long long ArtworkMaxInterlacedPixels = 2048 * 1536;
-constexpr long ArtworkMaxMemory = 256L * 1024 * 1024;
+// A progressive JPEG (or one in several scans) is decoded whole before its first row: two
+// bytes for each pixel of each of its three colours, 240 MB at this size, under
+// ArtworkMaxJpegMemory.
+constexpr long long ArtworkMaxProgressivePixels = 40000000;
+// Encoders write about 10 scans; each scan is a pass over the whole picture.
+constexpr int ArtworkMaxScans = 100;
+// What the libraries may take: libjpeg for a progressive picture, libpng for its rows and
+// its inflating, which never holds an ancillary chunk.
+constexpr long ArtworkMaxJpegMemory = 256L * 1024 * 1024;
+constexpr long ArtworkMaxPngMemory = 16L * 1024 * 1024;
 
 // What the reader hands the picture to, top row first, each row as width RGBA pixels.
 struct ArtworkSink {

@@ -7,9 +7,11 @@
 #include "artwork_read.h"
 #include "picture_332.h"
 
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 
 // The scaling comes from stb; the reading from libpng and libjpeg-turbo (artwork_read.cpp).
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -129,12 +131,36 @@ int LoadScaled(const char *path) {
     return 1;
 }
 
+// The converter's whole memory, its own arrays and the libraries' (at most
+// ArtworkMaxJpegMemory for a progressive JPEG) together, set as its address space, so that
+// no picture can make it take more of the build machine: an allocation beyond it fails, and
+// the picture is refused.
+constexpr rlim_t MaxAddressSpace = 384UL * 1024 * 1024;
+
+void LimitAddressSpace() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > MaxAddressSpace)
+        limit.rlim_max = MaxAddressSpace;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > limit.rlim_max)
+        limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc != 3) {
         fputs("usage: convert_artwork PICTURE OUTPUT.bmp\n", stderr);
         return 2;
+    }
+    LimitAddressSpace();
+    // The bitmap of an earlier conversion goes first: a picture refused now leaves none
+    // that a later build could take for its conversion.
+    if (remove(argv[2]) != 0 && errno != ENOENT) {
+        fprintf(stderr, "convert_artwork: cannot replace \"%s\": %s\n", argv[2], strerror(errno));
+        return 1;
     }
     if (!LoadScaled(argv[1]))
         return 1;
