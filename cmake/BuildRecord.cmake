@@ -58,6 +58,11 @@ if(NOT BACKDROP_ARTWORK STREQUAL "")
                   -print-file-name=libjpeg.so)
         execute_process(COMMAND ${BACKDROP_HOST_CXX} ${query} OUTPUT_VARIABLE file
                         OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${file}") # a program that the driver finds on PATH
+            unset(found)
+            find_program(found NAMES "${file}" NO_CACHE REQUIRED)
+            set(file "${found}")
+        endif()
         list(APPEND tools "${file}")
     endforeach()
 endif()
