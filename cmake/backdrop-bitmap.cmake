@@ -1,6 +1,7 @@
 # Takes a picture already in backdrop's format, such as the one taken out of a released
 # backdrop.exe (scripts/backdrop-picture), in place of the converter's:
-#   cmake -DBITMAP=FILE -DLAKE=backdrop/resources/backdrop.bmp [-DOUTPUT=FILE] -P backdrop-bitmap.cmake
+#   cmake -DBITMAP=FILE -DLAKE=backdrop/resources/backdrop.bmp [-DOUTPUT=FILE] \
+#         -P backdrop-bitmap.cmake
 # FILE must be a bitmap file of the lake's kind, byte for byte the lake's up to its pixels:
 # its file header, its 1024 x 768 x 8-bit header and its 3-3-2 colour table, then its
 # 786,432 indexes. Stops with the reason otherwise; copies it to OUTPUT when it passes.

@@ -112,9 +112,9 @@ function(write_build_record)
                 endif()
             endforeach()
             if(owners STREQUAL "")
-                message(FATAL_ERROR "BUILDINFO.txt names the Debian package of every tool that made "
-                                    "the release, but ${file} belongs to none: build with Debian's "
-                                    "packages (scripts/setup installs them)")
+                message(FATAL_ERROR "BUILDINFO.txt names the Debian package of every tool that "
+                                    "made the release, but ${file} belongs to none: build with "
+                                    "Debian's packages (scripts/setup installs them)")
             endif()
             list(APPEND packages ${owners})
         endforeach()
