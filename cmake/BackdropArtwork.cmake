@@ -22,12 +22,47 @@ if(DEFINED CACHE{BACKDROP_ARTWORK})
 endif()
 set(BACKDROP_ARTWORK "" CACHE FILEPATH
     "Picture to build into backdrop.exe as bitmap 101 in place of the lake (PNG or JPEG)")
+# Or a picture already converted, such as the one taken out of a released backdrop.exe
+# (scripts/backdrop-picture), built in as it is once cmake/backdrop-bitmap.cmake finds it in
+# the lake's format: how a release with artwork is rebuilt from its own files.
+set(BACKDROP_BITMAP "" CACHE FILEPATH
+    "Bitmap in backdrop's 3-3-2 format to build in as it is, in place of BACKDROP_ARTWORK")
 
 set(backdrop_resources ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 # The picture file that backdrop.rc builds in, also for the tests that compare it.
 set(BACKDROP_PICTURE ${backdrop_resources}/backdrop.bmp)
 set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
-if(BACKDROP_ARTWORK STREQUAL "")
+set(artwork_folder ${CMAKE_CURRENT_BINARY_DIR}/artwork)
+if(NOT BACKDROP_BITMAP STREQUAL "")
+    get_filename_component(bitmap "${BACKDROP_BITMAP}" ABSOLUTE)
+    if(NOT BACKDROP_ARTWORK STREQUAL "")
+        message(FATAL_ERROR "BACKDROP_BITMAP and BACKDROP_ARTWORK are both set: give one picture.")
+    elseif(bitmap MATCHES "[$;]")
+        message(FATAL_ERROR "BACKDROP_BITMAP \"${bitmap}\" holds \"$\" or \";\", which the build "
+                            "would not read as part of a name. Rename the file or its folder.")
+    endif()
+    set(check ${PROJECT_SOURCE_DIR}/cmake/backdrop-bitmap.cmake)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DBITMAP=${bitmap} -DLAKE=${BACKDROP_PICTURE}
+                            -P ${check} RESULT_VARIABLE refused ERROR_VARIABLE reason)
+    if(refused)
+        message(FATAL_ERROR "${reason}")
+    endif()
+    # Checked again when it is taken, into the folder that the resource compiler searches
+    # first (as the converted artwork below).
+    set(BACKDROP_PICTURE ${artwork_folder}/backdrop.bmp)
+    set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
+    add_custom_command(OUTPUT ${BACKDROP_PICTURE}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${artwork_folder}
+        COMMAND ${CMAKE_COMMAND} -DBITMAP=${bitmap} -DLAKE=${backdrop_resources}/backdrop.bmp
+                -DOUTPUT=${BACKDROP_PICTURE} -P ${check}
+        DEPENDS ${bitmap} ${check}
+        COMMENT "Taking ${bitmap} as backdrop's picture"
+        VERBATIM)
+    add_custom_target(backdrop_artwork DEPENDS ${BACKDROP_PICTURE})
+    add_dependencies(backdrop backdrop_artwork)
+    target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${artwork_folder}>)
+    return()
+elseif(BACKDROP_ARTWORK STREQUAL "")
     return()
 endif()
 
@@ -83,7 +118,6 @@ add_custom_command(OUTPUT ${converter}
 
 # The converted picture takes the lake's file name in a folder that the resource compiler
 # searches first, so backdrop.rc builds it in unchanged.
-set(artwork_folder ${CMAKE_CURRENT_BINARY_DIR}/artwork)
 set(BACKDROP_PICTURE ${artwork_folder}/backdrop.bmp)
 set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
 add_custom_command(OUTPUT ${BACKDROP_PICTURE}

@@ -9,6 +9,14 @@ endforeach()
 install(CODE "set(shipped_files \"${program_files}\")" COMPONENT shipped)
 # THIRD-PARTY-NOTICES.txt and isp-tools.cdx.json, before the sums are taken.
 include(${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake)
+# The archive is rewritten by Debian's own Python, whose zipfile and zlib make its bytes and
+# BUILDINFO.txt names: never another python3 that comes first on PATH.
+set(RELEASE_PYTHON /usr/bin/python3)
+if(NOT EXISTS ${RELEASE_PYTHON})
+    message(FATAL_ERROR "${RELEASE_PYTHON} is missing: the release archive is rewritten by "
+                        "Debian's Python 3 (python3; scripts/setup installs it)")
+endif()
+include(${PROJECT_SOURCE_DIR}/cmake/BuildRecord.cmake) # BUILDINFO.txt
 install(CODE [[
     set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     set(sums "")
@@ -22,8 +30,6 @@ install(CODE [[
 # The same commit gives the same archive: CPack's own archive is rewritten after it is
 # written, its entries in a fixed order, dated from the commit, without owner.
 function(release_archive_reproducible)
-    find_program(RELEASE_PYTHON NAMES python3 REQUIRED
-                 DOC "Python 3, which rewrites the release archive reproducibly")
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleZip.cmake PARENT_SCOPE)
     set(CPACK_RELEASE_SOURCE_DIR ${PROJECT_SOURCE_DIR} PARENT_SCOPE)
     set(CPACK_RELEASE_PYTHON ${RELEASE_PYTHON} PARENT_SCOPE)

@@ -169,3 +169,33 @@ function(provider_web_address_problem url out_var)
     endif()
     set(${out_var} "${problem}" PARENT_SCOPE)
 endfunction()
+
+# The texts of the programs' version resources (company, copyright, product), which Explorer
+# shows in a program's properties. windres reads them inside a quoted string of the resource
+# script and stores them in UTF-16 taken from the script's code page, so only printable ASCII
+# comes through the same on every build host and every Windows: no quote or backslash (the
+# script's escapes), no control character, no letter beyond ASCII ("(C)" for the sign).
+set(PROVIDER_VERSION_TEXT_MAX_LENGTH 100)
+function(provider_version_text_problem text out_var)
+    set(problem "")
+    string(LENGTH "${text}" length)
+    string(REGEX REPLACE "[ -~]" "" beyond "${text}") # all but printable ASCII
+    if(text STREQUAL "")
+        set(problem "is empty")
+    elseif(beyond MATCHES "[\t\r\n]")
+        set(problem "contains a tab or line break")
+    elseif(NOT beyond STREQUAL "")
+        string(CONCAT problem "contains a control character or one beyond ASCII; only "
+                      "printable ASCII characters may stand in it (write (C) for the "
+                      "copyright sign)")
+    elseif(text MATCHES "[\"\\]")
+        string(CONCAT problem "contains \"${CMAKE_MATCH_0}\", which the resource script "
+                      "would read as the end of the text or an escape")
+    elseif(text MATCHES "^ | $")
+        set(problem "begins or ends with a blank")
+    elseif(length GREATER PROVIDER_VERSION_TEXT_MAX_LENGTH)
+        string(CONCAT problem "is ${length} characters long; at most "
+                      "${PROVIDER_VERSION_TEXT_MAX_LENGTH}")
+    endif()
+    set(${out_var} "${problem}" PARENT_SCOPE)
+endfunction()

@@ -1,9 +1,12 @@
-# The provider's built-in texts of acctapply, set when the build is configured:
+# The provider's built-in texts, set when the build is configured:
 #   cmake --preset windows -DPROVIDER_MAIL_DOMAIN=mail.example.net \
-#                          -DPROVIDER_START_PAGE=https://www.example.net
+#                          -DPROVIDER_START_PAGE=https://www.example.net \
+#                          -DPROVIDER_COMPANY_NAME="Example Net GmbH"
 # They are checked here; a value that does not pass stops the configure step, so nothing is
-# built with it. applier/CMakeLists.txt compiles them into the program from provider.cpp.in:
-# nothing is read at run time.
+# built with it. applier/CMakeLists.txt compiles the mail domain and start page into acctapply
+# from provider.cpp.in; the company, copyright and product stand in both programs' version
+# resources (program_version.h.in, ShippedProgram.cmake). Nothing is read at run time.
+include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/ProviderChecks.cmake)
 
 set(PROVIDER_MAIL_DOMAIN "example.com" CACHE STRING
@@ -27,3 +30,19 @@ if(NOT start_page_problem STREQUAL "")
         "Give an address such as https://www.example.com: http:// or https://, a host name, "
         "perhaps a port, no path, at most ${PROVIDER_START_PAGE_MAX_LENGTH} characters.")
 endif()
+
+set(PROVIDER_COMPANY_NAME "Example Provider" CACHE STRING
+    "CompanyName of both programs' version resources: printable ASCII, no quote or backslash")
+set(PROVIDER_COPYRIGHT "Copyright (C) Example Provider" CACHE STRING
+    "LegalCopyright of both programs' version resources: printable ASCII, no quote or backslash")
+set(PROVIDER_PRODUCT_NAME "ISP tools" CACHE STRING
+    "ProductName of both programs' version resources: printable ASCII, no quote or backslash")
+foreach(setting PROVIDER_COMPANY_NAME PROVIDER_COPYRIGHT PROVIDER_PRODUCT_NAME)
+    provider_version_text_problem("${${setting}}" version_text_problem)
+    if(NOT version_text_problem STREQUAL "")
+        message(FATAL_ERROR
+            "${setting} \"${${setting}}\" ${version_text_problem}.\n"
+            "Give a text of 1 to ${PROVIDER_VERSION_TEXT_MAX_LENGTH} printable ASCII characters "
+            "without a quote or backslash, such as \"Copyright (C) 2026 Example Net GmbH\".")
+    endif()
+endforeach()

@@ -16,6 +16,8 @@ foreach(part MAJOR MINOR PATCH TWEAK)
     endif()
 endforeach()
 set(PROGRAM_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}")
+# The provider's texts of the version resources, checked before they reach the header.
+include(${CMAKE_CURRENT_LIST_DIR}/ProviderSettings.cmake)
 set(PROGRAM_VERSION_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
                ${PROGRAM_VERSION_INCLUDE_DIR}/program_version.h @ONLY)

@@ -3,7 +3,9 @@
 // and addresses, and its backdrop carries the artwork fixture, converted into the fixed
 // colours, and shows it on the screen. The programs are the ones in the folder that
 // ISP_TOOLS_BIN names; the texts, the converted PNG and the converted JPEG are named by
-// ISP_EXPECT_MAIL_DOMAIN, ISP_EXPECT_START_PAGE, ISP_EXPECT_PICTURE and ISP_ARTWORK_FROM_JPEG.
+// ISP_EXPECT_MAIL_DOMAIN, ISP_EXPECT_START_PAGE, ISP_EXPECT_PICTURE and ISP_ARTWORK_FROM_JPEG,
+// the version resources' texts (which the file tests read back) by ISP_EXPECT_COMPANY_NAME,
+// ISP_EXPECT_COPYRIGHT and ISP_EXPECT_PRODUCT_NAME.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,6 +41,40 @@ TEST(OtherProvider, IsToldWhatToExpect) {
     EXPECT_FALSE(OtherStartPage.empty()) << "ISP_EXPECT_START_PAGE";
     EXPECT_FALSE(ArtworkFromPng.empty()) << "ISP_EXPECT_PICTURE";
     EXPECT_FALSE(ArtworkFromJpeg.empty()) << "ISP_ARTWORK_FROM_JPEG";
+}
+
+// The version resources' texts as the platform reads them back.
+std::string VersionText(const std::string &program, const char *name) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
+    std::string info(size, '\0');
+    void *value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040704E4\\") + name;
+    if (size == 0 || !GetFileVersionInfoA(program.c_str(), 0, size, &info[0]) ||
+        !VerQueryValueA(info.data(), path.c_str(), &value, &length) || value == nullptr)
+        return "(none)";
+    return static_cast<const char *>(value);
+}
+
+// Both programs carry the provider's company, copyright and product, the product name of the
+// longest length taken.
+TEST(OtherProvider, VersionResourcesCarryItsCompanyCopyrightAndProduct) {
+    const struct {
+        const char *name, *variable;
+    } texts[] = {{"CompanyName", "ISP_EXPECT_COMPANY_NAME"},
+                 {"LegalCopyright", "ISP_EXPECT_COPYRIGHT"},
+                 {"ProductName", "ISP_EXPECT_PRODUCT_NAME"}};
+    for (const wchar_t *name : {L"acctapply.exe", L"backdrop.exe"}) {
+        const std::string program = OtherProgram(name);
+        for (const auto &text : texts) {
+            SCOPED_TRACE(program + ", " + text.name);
+            const std::string expected = ExpectedText(text.variable, "");
+            EXPECT_FALSE(expected.empty()) << text.variable;
+            EXPECT_EQ(VersionText(program, text.name), expected);
+        }
+    }
+    EXPECT_EQ(ExpectedText("ISP_EXPECT_PRODUCT_NAME", "").size(), 100u);
 }
 
 // The file header, the picture's header and its colour table: what comes before the pixels.

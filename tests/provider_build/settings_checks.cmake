@@ -3,7 +3,7 @@
 #   cmake -P tests/provider_build/settings_checks.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ProviderChecks.cmake)
 
-# expect(KIND VALUE PROBLEM): KIND mail_domain or start_page; PROBLEM a regular expression
+# expect(KIND VALUE PROBLEM): KIND mail_domain, start_page, web_address or version_text; PROBLEM a regular expression
 # that the problem must match, or "" when the value must pass.
 function(expect kind value expected)
     cmake_language(CALL provider_${kind}_problem "${value}" problem)
@@ -123,3 +123,30 @@ expect(web_address "http://ts.example.com:80:80/" "more than one \":\"")
 expect(web_address "http://256.1.1.1/" "neither a host name nor an IPv4 address")
 expect(web_address "http://0x7f.1/" "neither a host name nor an IPv4 address")
 expect(web_address "http://ts..example.com/" "empty label")
+
+# The version resources' texts (company, copyright, product): printable ASCII of 1 to 100
+# characters, no quote or backslash, no blank at either end.
+string(REPEAT "x" 100 text100)
+string(REPEAT "x" 101 text101)
+string(ASCII 1 control1)
+string(ASCII 27 escape)
+string(ASCII 127 delete)
+foreach(good "Example Provider" "ISP tools" "Copyright (C) 2026 Nordlicht-Netz GmbH & Co. KG" "a"
+             "It's <100%> [a] {b} ~^|`#*!?=+-_.,:/@$" "a;b" "${text100}")
+    expect(version_text "${good}" "")
+endforeach()
+expect(version_text "" "empty")
+expect(version_text "Nord \"Licht\"" "contains \"\"\".*end of the text or an escape")
+expect(version_text "Nord\\Licht" "contains \"\\\\\".*escape")
+expect(version_text "Nord\nLicht" "line break")
+expect(version_text "Nord\rLicht" "line break")
+expect(version_text "Nord\tLicht" "tab")
+expect(version_text "Nord${control1}Licht" "control character")
+expect(version_text "Nord${escape}Licht" "control character")
+expect(version_text "Nord${delete}Licht" "control character")
+expect(version_text "© 2026 Nordlicht" "beyond ASCII.*\\(C\\)")
+expect(version_text "Nordlicht-Netz Köln" "beyond ASCII")
+expect(version_text "€" "beyond ASCII")
+expect(version_text " Nordlicht" "begins or ends with a blank")
+expect(version_text "Nordlicht " "begins or ends with a blank")
+expect(version_text "${text101}" "101 characters long; at most 100")

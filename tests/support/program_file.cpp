@@ -6,6 +6,7 @@
 #include <string.h>
 #include <string>
 
+#include "kit_paths.h"
 #include "program_file.h"
 #include "path_text.h"
 #include "program_version.h"
@@ -158,6 +159,13 @@ void ExpectProjectVersionInGerman(const char *path, const char *internalName) {
     EXPECT_EQ(QueryVersionText(info, "ProductVersion"), versionText);
     EXPECT_EQ(QueryVersionText(info, "InternalName"), internalName);
     EXPECT_EQ(QueryVersionText(info, "OriginalFilename"), (std::string(internalName) + ".exe"));
+    // The provider's texts, those this test program was built beside unless told others.
+    EXPECT_EQ(QueryVersionText(info, "CompanyName"),
+              ExpectedText("ISP_EXPECT_COMPANY_NAME", ProgramCompanyName));
+    EXPECT_EQ(QueryVersionText(info, "LegalCopyright"),
+              ExpectedText("ISP_EXPECT_COPYRIGHT", ProgramCopyright));
+    EXPECT_EQ(QueryVersionText(info, "ProductName"),
+              ExpectedText("ISP_EXPECT_PRODUCT_NAME", ProgramProductName));
 }
 
 namespace {
