@@ -4,9 +4,11 @@
 #         -DSIGNING_KEY="pkcs11:token=Release;object=signing" \
 #         -DSIGNING_CERTIFICATE=provider.pem        (or a pkcs11: URI of it on the token)
 # The .pfx's password, or the token's PIN, is read from the environment variable
-# SIGNING_PASSWORD when the programs are built, by cmake/sign-program; it is never passed to
-# CMake, so neither the cache, the generated build files nor the command lines that the build
-# echoes hold it. Every other step of the build runs without it in its environment.
+# SIGNING_PASSWORD by the signing step of the build (target sign, below), by cmake/sign-program;
+# it is never passed to CMake, so neither the cache, the generated build files nor the command
+# lines that the build echoes hold it. The configure step needs it not and takes it from the
+# environment of what it starts (CMakeLists.txt); every other step of the build runs without it
+# in its environment.
 # The test kit's own programs (its runner, the test programs and their helpers) are never
 # signed with that certificate: only with a test certificate of their own, given by the same
 # options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
