@@ -5,10 +5,15 @@
 # Without a certificate it is build/isp-tools-VERSION-win32-unsigned.zip, without the
 # signature.
 install(TARGETS ${SHIPPED_PROGRAMS} RUNTIME DESTINATION . COMPONENT shipped)
-# The signing step lays the release folder out here, writes SHA256SUMS and signs it.
+# The signing step lays the release folder out here, writes SHA256SUMS and signs it. A file of
+# the release that the build makes is named, or the target that makes it, before that step:
+#   set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS FILE-OR-TARGET)
+# so that the signing comes after it, and again when it changes.
 set(release_stage ${PROJECT_BINARY_DIR}/release)
 install(CODE "set(release_stage \"${release_stage}\")
-              set(release_signed \"${signing_kind}\")" COMPONENT shipped)
+              set(release_signed \"${signing_kind}\")
+              set(release_archive \"${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}\")"
+        COMPONENT shipped)
 # Every file of the release folder but SHA256SUMS itself and its signature, sorted by name.
 install(CODE [[
     set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -33,6 +38,7 @@ install(CODE [[
             file(READ "${release_stage}/SHA256SUMS" signed_sums)
         endif()
         if(NOT signed_sums STREQUAL sums)
+            file(REMOVE "${release_archive}") # which no longer matches the files either
             message(FATAL_ERROR "The release's files are not those that the signing step signed "
                                 "(${release_stage}): sign them first, with "
                                 "cmake --build --preset windows --target release")
@@ -68,7 +74,12 @@ add_custom_target(release
             ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
     COMMENT "Packing ${RELEASE_ARCHIVE_FILE}"
     VERBATIM)
-add_dependencies(release ${SHIPPED_PROGRAMS})
+get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
+foreach(item ${SHIPPED_PROGRAMS} ${release_depends})
+    if(TARGET ${item})
+        add_dependencies(release ${item})
+    endif()
+endforeach()
 if(TARGET sign)
     add_dependencies(release sign)
 endif()
