@@ -98,5 +98,11 @@ for line in open("/proc/self/maps"):
 endfunction()
 build_record_values()
 
+# The signing step lays out the release again when a recorded value or the writer changes.
+foreach(part options tools unsigned picture source version artwork bitmap)
+    set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS ${build_record_dir}/${part}.txt)
+endforeach()
+set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/write-build-record.cmake)
 install(CODE "set(build_record_dir [==[${build_record_dir}]==])" COMPONENT shipped)
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/write-build-record.cmake COMPONENT shipped)

@@ -1,6 +1,9 @@
-# The release archive: cmake --build --preset windows --target package writes
-# build/isp-tools-VERSION-win32.zip with the two programs (signed when the build signs them)
-# and SHA256SUMS, their digests in the form that `sha256sum -c` reads.
+# The release archive: cmake --build --preset windows --target release writes
+# build/isp-tools-VERSION-win32.zip with the two programs, signed, every other file that the
+# install rules below put in the release folder, SHA256SUMS, their digests in the form that
+# `sha256sum -c` reads, and SHA256SUMS.p7s, its detached signature (cmake/Signing.cmake).
+# Without a certificate it is build/isp-tools-VERSION-win32-unsigned.zip, without the
+# signature.
 install(TARGETS ${SHIPPED_PROGRAMS} RUNTIME DESTINATION . COMPONENT shipped)
 set(program_files "")
 foreach(program ${SHIPPED_PROGRAMS})
@@ -17,15 +20,48 @@ if(NOT EXISTS ${RELEASE_PYTHON})
                         "Debian's Python 3 (python3; scripts/setup installs it)")
 endif()
 include(${PROJECT_SOURCE_DIR}/cmake/BuildRecord.cmake) # BUILDINFO.txt
+# The signing step lays the release folder out here, writes SHA256SUMS and signs it. A file of
+# the release that the build makes is named, or the target that makes it, before that step:
+#   set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS FILE-OR-TARGET)
+# so that the signing comes after it, and again when it changes.
+set(release_stage ${PROJECT_BINARY_DIR}/release)
+install(CODE "set(release_stage \"${release_stage}\")
+              set(release_signed \"${signing_kind}\")
+              set(release_archive \"${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}\")"
+        COMPONENT shipped)
+# Every file of the release folder but SHA256SUMS itself and its signature, sorted by name.
 install(CODE [[
     set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    file(GLOB_RECURSE names RELATIVE "${folder}" "${folder}/*")
+    list(REMOVE_ITEM names SHA256SUMS SHA256SUMS.p7s)
+    list(SORT names)
     set(sums "")
-    foreach(name ${shipped_files})
+    foreach(name ${names})
+        # sha256sum -c would read a back-slash or a line break in a name as an escape.
+        string(FIND "${name}" "\\" backslash)
+        if(NOT backslash EQUAL -1 OR name MATCHES "[\n\r]")
+            message(FATAL_ERROR "release file \"${name}\": a name with \\ or a line break")
+        endif()
         file(SHA256 "${folder}/${name}" digest)
         string(APPEND sums "${digest}  ${name}\n")
     endforeach()
     file(WRITE "${folder}/SHA256SUMS" "${sums}")
+    # Outside the signing step, the signature that it made, when it signed these very sums.
+    if(release_signed AND NOT folder STREQUAL release_stage)
+        set(signed_sums "")
+        if(EXISTS "${release_stage}/SHA256SUMS.p7s")
+            file(READ "${release_stage}/SHA256SUMS" signed_sums)
+        endif()
+        if(NOT signed_sums STREQUAL sums)
+            file(REMOVE "${release_archive}") # which no longer matches the files either
+            message(FATAL_ERROR "The release's files are not those that the signing step signed "
+                                "(${release_stage}): sign them first, with "
+                                "cmake --build --preset windows --target release")
+        endif()
+        file(COPY_FILE "${release_stage}/SHA256SUMS.p7s" "${folder}/SHA256SUMS.p7s")
+    endif()
 ]] COMPONENT shipped)
+signing_add_release_step(${release_stage})
 
 # The same commit gives the same archive: CPack's own archive is rewritten after it is
 # written, its entries in a fixed order, dated from the commit, without owner.
@@ -38,11 +74,26 @@ endfunction()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME isp-tools)
 set(CPACK_PACKAGE_VERSION ${PROGRAM_VERSION_TEXT})
-set(CPACK_PACKAGE_FILE_NAME isp-tools-${PROGRAM_VERSION_TEXT}-win32)
+set(CPACK_PACKAGE_FILE_NAME ${RELEASE_ARCHIVE_NAME})
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
-# The three files at the top of the archive, and only this project's: not GoogleTest's.
+# The files at the top of the archive, and only this project's: not GoogleTest's.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};shipped;/")
 release_archive_reproducible()
 include(CPack)
+# Signs (when the build signs) and packs; CPack runs without a secret.
+add_custom_target(release
+    COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD
+            ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+    COMMENT "Packing ${RELEASE_ARCHIVE_FILE}"
+    VERBATIM)
+get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
+foreach(item ${SHIPPED_PROGRAMS} ${release_depends})
+    if(TARGET ${item})
+        add_dependencies(release ${item})
+    endif()
+endforeach()
+if(TARGET sign)
+    add_dependencies(release sign)
+endif()
 include(${PROJECT_SOURCE_DIR}/cmake/TestKit.cmake) # the test kit, beside the release archive

@@ -4,9 +4,11 @@
 #         -DSIGNING_KEY="pkcs11:token=Release;object=signing" \
 #         -DSIGNING_CERTIFICATE=provider.pem        (or a pkcs11: URI of it on the token)
 # The .pfx's password, or the token's PIN, is read from the environment variable
-# SIGNING_PASSWORD when the programs are built, by cmake/sign-program; it is never passed to
-# CMake, so neither the cache, the generated build files nor the command lines that the build
-# echoes hold it. Every other step of the build runs without it in its environment.
+# SIGNING_PASSWORD by the signing step of the build (target sign, below), by cmake/sign-program;
+# it is never passed to CMake, so neither the cache, the generated build files nor the command
+# lines that the build echoes hold it. The configure step needs it not and takes it from the
+# environment of what it starts (CMakeLists.txt); every other step of the build runs without it
+# in its environment.
 # The test kit's own programs (its runner, the test programs and their helpers) are never
 # signed with that certificate: only with a test certificate of their own, given by the same
 # options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
@@ -21,7 +23,8 @@ foreach(secret SIGNING_PASSWORD TESTKIT_SIGNING_PASSWORD)
         message(FATAL_ERROR
                 "${secret} was given to CMake, which would keep it in CMakeCache.txt; it has "
                 "been removed from the cache. Give it in the environment of the build instead:\n"
-                "  IFS= read -rs ${secret} && export ${secret}")
+                "  (IFS= read -rs ${secret} && export ${secret} && "
+                "exec cmake --build --preset windows --target release)")
     endif()
 endforeach()
 
@@ -40,6 +43,33 @@ foreach(prefix SIGNING TESTKIT_SIGNING)
     # A relative path is taken from the folder that cmake is started in, and kept absolute, so
     # that the build's own re-run of the configure step finds the same file.
     set_property(CACHE ${prefix}_CERTIFICATE PROPERTY TYPE STRING)
+endforeach()
+
+# A PIN belongs in the environment of the signing only: a pkcs11: URI that carries one
+# (pin-value) or names where to read it (pin-source) would put it in the cache, the build
+# files and the output. Such a value is taken out of the cache, unshown.
+foreach(prefix SIGNING TESTKIT_SIGNING)
+    foreach(option ${prefix}_KEY ${prefix}_CERTIFICATE)
+        string(TOLOWER "${${option}}" value)
+        if(value MATCHES "^pkcs11:" AND value MATCHES "[:;?&][ \t]*pin-(value|source)[ \t]*=")
+            unset(${option} CACHE)
+            message(FATAL_ERROR
+                    "${option} holds a pin-${CMAKE_MATCH_1} in its pkcs11: URI, which would keep "
+                    "the token's PIN in CMakeCache.txt, the build files and their output; it has "
+                    "been removed from the cache. Give the URI without it, and the PIN in the "
+                    "environment of the build that signs:\n"
+                    "  (IFS= read -rs ${prefix}_PASSWORD && export ${prefix}_PASSWORD && "
+                    "exec cmake --build --preset windows --target release)")
+        endif()
+    endforeach()
+    # The signing settings file quotes each value as [==[...]==], which this text would end.
+    foreach(option CERTIFICATE KEY PKCS11_MODULE TIMESTAMP_URL)
+        if("${${prefix}_${option}}" MATCHES "]==]")
+            message(FATAL_ERROR "${prefix}_${option} \"${${prefix}_${option}}\" holds \"]==]\", "
+                                "which the build's signing settings cannot hold: rename the file "
+                                "or give the value without it")
+        endif()
+    endforeach()
 endforeach()
 
 # Sets out_var to the absolute form of path, relative to the folder cmake was started in.
@@ -125,10 +155,6 @@ function(signing_check_options prefix out_kind)
                                 "or https://, a host, perhaps a port and a path.")
         endif()
     endif()
-    if(kind AND NOT DEFINED ENV{${prefix}_PASSWORD})
-        message(WARNING "${prefix}_CERTIFICATE is set but ${prefix}_PASSWORD is not: set it in "
-                        "the environment of the build, or signing will fail")
-    endif()
     set(${out_kind} "${kind}" PARENT_SCOPE)
 endfunction()
 
@@ -181,6 +207,15 @@ if(testkit_signing_kind)
     endif()
 endif()
 
+# The release archive's name says whether its programs are signed. A tree that no longer signs
+# keeps no signed archive of its earlier configuration, which its programs no longer match.
+set(RELEASE_ARCHIVE_NAME isp-tools-${PROGRAM_VERSION_TEXT}-win32)
+if(NOT signing_kind)
+    file(REMOVE ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_NAME}.zip)
+    string(APPEND RELEASE_ARCHIVE_NAME -unsigned)
+endif()
+set(RELEASE_ARCHIVE_FILE ${RELEASE_ARCHIVE_NAME}.zip)
+
 # The production signing's settings (never the secret), rewritten only when they change, so
 # that a program is signed again when they do.
 if(signing_kind)
@@ -198,27 +233,69 @@ if(signing_kind)
     endif()
 endif()
 
-# Signs the program in place right after its link, keeping the unsigned file, which is the
-# same from build to build, as unsigned/NAME.exe in the build folder. A failed signing
-# removes the program, so that the next build links and signs it again.
+# A shipped program's link, in a signing build, keeps its unsigned file, which is the same from
+# build to build, as unsigned/NAME.exe in the build folder; the release step below then signs
+# it into bin/NAME.exe. A new link makes the signed archive of the earlier one stale, so it
+# removes it.
 function(sign_shipped_program target)
     if(NOT signing_kind OR NOT target IN_LIST SHIPPED_PROGRAMS)
         return()
     endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/unsigned
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${PROJECT_BINARY_DIR}/unsigned/
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}
+        VERBATIM)
+endfunction()
+
+# The release's one signing step, target "sign" (part of "all"), after every shipped program's
+# link: signs the programs one after the other from their unsigned copies into bin/, stopping
+# at the first refusal (so that a wrong PIN costs one login), lays out the release folder in
+# STAGE with the install rules of the shipped component, which write SHA256SUMS, and signs
+# SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS). Only the two signing
+# commands hold the secret. It first removes the archive, so that a failed signing leaves none
+# behind under the release's name. Target "release" signs and packs.
+function(signing_add_release_step stage)
+    if(NOT signing_kind)
+        return()
+    endif()
+    find_program(SIGNING_OPENSSL openssl REQUIRED DOC "OpenSSL, which signs SHA256SUMS")
     set(script ${PROJECT_SOURCE_DIR}/cmake/sign-program)
     signing_program_options(SIGNING how)
-    set(depends ${script} ${signing_settings})
-    if(NOT signing_kind STREQUAL token-certificate)
+    set(names "")
+    foreach(program ${SHIPPED_PROGRAMS})
+        list(APPEND names $<TARGET_FILE_NAME:${program}>)
+    endforeach()
+    # The files and targets that make the release's other files (Packaging.cmake).
+    get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
+    set(depends ${SHIPPED_PROGRAMS} ${release_depends} ${script} ${signing_settings})
+    set(certificate_from "")
+    list(GET SHIPPED_PROGRAMS 0 first)
+    if(signing_kind STREQUAL token-certificate)
+        # The certificate on the token, as osslsigncode put it into the first program.
+        set(certificate_from --certificate-from $<TARGET_FILE:${first}>)
+    else()
         list(APPEND depends "${SIGNING_CERTIFICATE}")
     endif()
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${script} ${OSSLSIGNCODE} $<TARGET_FILE:${target}> ${PROJECT_BINARY_DIR}/unsigned
-                ${how}
-        COMMENT "Signing ${target}.exe"
-        VERBATIM)
+    set(no_secret ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
+        --unset=TESTKIT_SIGNING_PASSWORD)
     # The production secret only: the test kit's is for the kit's programs.
-    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_CUSTOM
-                 "${CMAKE_COMMAND} -E env --unset=TESTKIT_SIGNING_PASSWORD")
-    # A new certificate, setting or signing script signs again.
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${depends})
+    set(production ${CMAKE_COMMAND} -E env --unset=TESTKIT_SIGNING_PASSWORD)
+    set(stamp ${PROJECT_BINARY_DIR}/signed-release.stamp)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${no_secret} ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}
+                ${stage}
+        COMMAND ${production} ${script} ${OSSLSIGNCODE} --programs
+                ${PROJECT_BINARY_DIR}/unsigned $<TARGET_FILE_DIR:${first}> ${names} -- ${how}
+        COMMAND ${no_secret} --unset=DESTDIR ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR}
+                --component shipped --prefix ${stage}
+        COMMAND ${production} ${script} ${OSSLSIGNCODE} --detached ${stage}/SHA256SUMS
+                ${SIGNING_OPENSSL} ${certificate_from} ${how}
+        COMMAND ${no_secret} ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${depends}
+        COMMENT "Signing the release"
+        VERBATIM)
+    add_custom_target(sign ALL DEPENDS ${stamp})
+    # Each command above says what it holds.
+    set_property(TARGET sign PROPERTY RULE_LAUNCH_CUSTOM "")
 endfunction()

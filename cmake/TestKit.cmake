@@ -74,6 +74,9 @@ endfunction()
 function(testkit_after_all_programs)
     testkit_after_programs_of(${PROJECT_SOURCE_DIR}/tests)
     add_dependencies(testkit ${SHIPPED_PROGRAMS})
+    if(TARGET sign)
+        add_dependencies(testkit sign) # bin\ holds the signed programs
+    endif()
     # Only these go into the kit: not a program that an earlier build left in build/tests/
     # under a name no target has any more.
     get_property(built GLOBAL PROPERTY TESTKIT_BUILT_PROGRAMS)

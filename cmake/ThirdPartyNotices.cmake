@@ -25,6 +25,9 @@ add_custom_target(third_party_notices ALL
     COMMENT "Checking the shipped programs' link maps against the table of third-party parts"
     VERBATIM)
 add_dependencies(third_party_notices ${SHIPPED_PROGRAMS})
+# The signing step lays out the release after the check, and again when the table changes.
+set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS third_party_notices ${THIRD_PARTY_TABLE}
+             ${third_party_writer})
 
 install(CODE "set(third_party_command [==[${THIRD_PARTY_PYTHON};${third_party_writer};--table;${THIRD_PARTY_TABLE};--build-dir;${PROJECT_BINARY_DIR};--title;${release_notices_title};--version;${PROGRAM_VERSION_TEXT};--picture;$<TARGET_PROPERTY:backdrop,BACKDROP_PICTURE>]==])
               set(third_party_maps [==[${release_maps}]==])
