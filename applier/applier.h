@@ -94,28 +94,35 @@ constexpr wchar_t WideCompanionFileName[] = L"brenvik.exe";
 // begins in the piece, behind the key.
 int MatchKey(const char *piece, const char *key, size_t *valueOffset);
 void StripLineFeeds(char *piece); // removes every LF at the end of the piece
-// How the run applies a user name, handed by the reader to each piece's handler as it was given.
+// What the reader finds in the account file, handed to the side that acts on it.
+struct AccountLineHandler {
+    // Called with each "username=" line's value, less the LFs at its end: a terminated text
+    // of at most 246 characters within the piece. context is the handler's own.
+    void (*userName)(const char *userName, void *context);
+    void *context;
+};
+typedef void (*PieceHandler)(char *piece, void *context);
+// Hands the stream to handle in pieces of at most 255 characters, each up to and including
+// its LF, until its end, each with context. 0 when a read fails first.
+int ReadAccountStream(FILE *file, PieceHandler handle, void *context);
+// A PieceHandler whose context is an AccountLineHandler: hands a "username=" piece's user name
+// to it and ignores all other pieces.
+void HandleAccountLine(char *piece, void *lineHandler);
+
+// from account_file_open.cpp
+// Opens the file in text mode, shared, by wideName when it is given, else by ansiName, and
+// reads it with ReadAccountStream. 0 when the file cannot be opened.
+int ReadAccountPieces(const char *ansiName, const wchar_t *wideName, PieceHandler handle,
+                      void *context);
+// How the run applies each user name that the reader hands over.
 struct ApplySettings {
     // The dial-up profile is written. False when the program's folder could not be made
     // current: the profile files' relative names would then name another folder's files.
     bool withProfile;
     CompanionPath companion; // the companion started for each user name
 };
-typedef void (*PieceHandler)(char *piece, const ApplySettings &settings);
-// Hands the stream to handle in pieces of at most 255 characters, each up to and including
-// its LF, until its end. 0 when a read fails first.
-int ReadAccountStream(FILE *file, PieceHandler handle, const ApplySettings &settings);
-// Acts on a "username=" piece and ignores all others: the user name is applied and, with
-// settings.withProfile, entered into the dial-up profile.
-void ApplyAccountLine(char *piece, const ApplySettings &settings);
-
-// from account_file_open.cpp
-// Opens the file in text mode, shared, by wideName when it is given, else by ansiName, and
-// reads it with ReadAccountStream. 0 when the file cannot be opened.
-int ReadAccountPieces(const char *ansiName, const wchar_t *wideName, PieceHandler handle,
-                      const ApplySettings &settings);
-// The same with ApplyAccountLine as the handler.
-int ReadAccountFile(const char *ansiName, const wchar_t *wideName, const ApplySettings &settings);
+// Reads the file with HandleAccountLine, each user name applied by ApplyUserNameLine.
+int ReadAccountFile(const char *ansiName, const wchar_t *wideName, ApplySettings *settings);
 
 // from run.cpp
 // What the platform reported at the program's start, as plain data.
@@ -140,9 +147,10 @@ void RunAcctapply(const StartFacts &facts);
 int FormMailAddress(const char *userName, char *address);
 
 // from user_name.cpp
-// The registry identity, the companion's start and the confirmation.
-void ApplyUserName(const char *userName, const CompanionPath &companion);
-void WriteDialUpProfile(const char *userName); // the three dial-up profile entries
+// The user name handler of a run, its context an ApplySettings: the registry identity, the
+// companion's start and the confirmation, then, with withProfile, the three dial-up profile
+// entries.
+void ApplyUserNameLine(const char *userName, void *settings);
 
 // from companion.cpp
 // Starts the companion by its full path (CreateProcessW for a wide one, CreateProcessA for an

@@ -81,6 +81,6 @@ void RunAcctapply(const StartFacts &facts) {
         AccountFileName(CommandLineTail(facts.wideCommandLine), wideQuotedName);
     FileNameWay way = FileNameWayOf(fileName, wideName);
     if (way == NoFileName ||
-        !ReadAccountFile(fileName, way == FileByWideName ? wideName : nullptr, settings))
+        !ReadAccountFile(fileName, way == FileByWideName ? wideName : nullptr, &settings))
         ShowMessage("no file", "error");
 }
