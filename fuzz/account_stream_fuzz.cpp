@@ -4,7 +4,7 @@
 // user name to the line handler once, every other piece hands nothing. The target's own line
 // handler checks what it gets: a terminated text of at most 246 characters inside the piece's
 // own block, right behind the key, without an LF at its end, and the value less its LFs.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "applier.h"
+#include "applier_platform.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "applier.h"
+#include "applier_platform.h"
 #include "code_page.h"
 #include "confirmation_text.h"
 #include "e2e/applier_run.h"

@@ -1,5 +1,5 @@
 // Splits the program's path into its pieces and forms the folder that holds the program.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include <string.h>
 

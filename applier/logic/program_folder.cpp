@@ -1,6 +1,6 @@
 // Decides how the program's own folder is made current, and finds that folder in a path read
 // through the wide-character calls. No platform calls: run.cpp makes them.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include <wchar.h>
 

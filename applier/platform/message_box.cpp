@@ -2,7 +2,7 @@
 // and touches no registry links in no registry calls.
 #include <windows.h>
 
-#include "applier.h"
+#include "applier_platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Writes the user name into the mail and news identity and the dial-up profile.
 #include <windows.h>
 
-#include "applier.h"
+#include "applier_platform.h"
 #include "confirmation_text.h"
 
 #include <string.h>

@@ -1,5 +1,5 @@
 // Reads the account file line by line and hands the user name of each "username=" line on.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include <stdio.h>
 #include <string.h>
