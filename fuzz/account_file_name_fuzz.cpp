@@ -1,6 +1,6 @@
 // AccountFileName over any tail: the whole tail when it is not quoted; a quoted name copied
 // whole and terminated inside the 256-byte buffer, or refused when empty or too long.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -1,15 +1,17 @@
 // The reader over any stream, as the runtime's text mode leaves it, each piece handed to
-// ApplyAccountLine: pieces are terminated, at most 255 characters, each but the last ends with
+// HandleAccountLine: pieces are terminated, at most 255 characters, each but the last ends with
 // an LF or is full, and put together they give the stream back; a "username=" piece hands its
-// value, less the LFs at its end, to ApplyUserName and then, when the profile is to be written,
-// to WriteDialUpProfile, once each (the stand-ins check what they get), every other piece to
-// neither.
-#include "applier.h"
-#include "user_name_stub.h"
+// user name to the line handler once, every other piece hands nothing. The target's own line
+// handler checks what it gets: a terminated text of at most 246 characters inside the piece's
+// own block, right behind the key, without an LF at its end, and the value less its LFs.
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 
 namespace {
+
+// The longest user name: a piece of 255 characters less the key "username=".
+constexpr size_t MaxUserNameLength = TextMaxLength - 9;
 
 // The stream's text as the pieces give it back, and the state of the walk through them.
 struct ReadState {
@@ -20,7 +22,28 @@ struct ReadState {
 };
 ReadState state;
 
-void CheckAndApply(char *piece, const ApplySettings &settings) {
+// What the line handler was handed for the current piece.
+struct HandedNames {
+    const char *piece; // the piece's own block, as the reader handed it on
+    size_t pieceLength;
+    int count;                     // user names handed for this piece
+    char lastName[TextBufferSize]; // the latest of them
+};
+
+void RecordUserName(const char *userName, void *context) {
+    HandedNames *handed = static_cast<HandedNames *>(context);
+    // Within the piece, behind its key, and terminated there: no read or write past its block.
+    FUZZ_CHECK(userName >= handed->piece + 9);
+    FUZZ_CHECK(userName <= handed->piece + handed->pieceLength);
+    FUZZ_CHECK(TerminatedWithin(userName, MaxUserNameLength + 1));
+    const size_t length = strlen(userName);
+    FUZZ_CHECK(userName + length <= handed->piece + handed->pieceLength);
+    FUZZ_CHECK(length == 0 || userName[length - 1] != '\n');
+    memcpy(handed->lastName, userName, length + 1);
+    ++handed->count;
+}
+
+void CheckAndHandle(char *piece, void *) {
     FUZZ_CHECK(TerminatedWithin(piece, TextBufferSize));
     const size_t length = strlen(piece);
     FUZZ_CHECK(state.holdsNul || !state.lastWasShort); // only the last piece may stop short
@@ -35,19 +58,18 @@ void CheckAndApply(char *piece, const ApplySettings &settings) {
     size_t valueOffset = 0;
     const bool isUserName = MatchKey(piece, "username=", &valueOffset) == 1;
     const char *value = piece + valueOffset;
-    const int applied = userNameCalls.applied;
-    const int profiles = userNameCalls.profiles;
-    ApplyAccountLine(own, settings);
+    HandedNames handed = {own, length, 0, ""};
+    AccountLineHandler lines = {RecordUserName, &handed};
+    HandleAccountLine(own, &lines);
     if (isUserName) {
-        FUZZ_CHECK(userNameCalls.applied == applied + 1);
-        FUZZ_CHECK(userNameCalls.profiles == profiles + (settings.withProfile ? 1 : 0));
+        FUZZ_CHECK(handed.count == 1);
         size_t valueLength = strlen(value);
         while (valueLength > 0 && value[valueLength - 1] == '\n')
             --valueLength;
-        FUZZ_CHECK(strlen(userNameCalls.lastName) == valueLength);
-        FUZZ_CHECK(memcmp(userNameCalls.lastName, value, valueLength) == 0);
+        FUZZ_CHECK(strlen(handed.lastName) == valueLength);
+        FUZZ_CHECK(memcmp(handed.lastName, value, valueLength) == 0);
     } else {
-        FUZZ_CHECK(userNameCalls.applied == applied && userNameCalls.profiles == profiles);
+        FUZZ_CHECK(handed.count == 0);
     }
     free(own);
 }
@@ -63,11 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const bool holdsNul = memchr(data, '\0', size) != nullptr;
     state = ReadState{static_cast<char *>(malloc(size + 1)), 0, holdsNul, false};
-    userNameCalls.applied = 0;
-    userNameCalls.profiles = 0;
-    // The first byte decides whether the profile is written, so that both ways are fuzzed.
-    const ApplySettings settings = {(data[0] & 1) != 0, {"", L""}};
-    FUZZ_CHECK(ReadAccountStream(stream, CheckAndApply, settings) == 1);
+    int context = 0;
+    FUZZ_CHECK(ReadAccountStream(stream, CheckAndHandle, &context) == 1);
     fclose(stream);
 
     if (!holdsNul) {

@@ -1,7 +1,7 @@
 // CommandLineTail over any command line: the tail is a suffix of the line that begins with a
 // printable byte or is empty, and what stands before it is the program's name and then only
 // bytes of code 1 to 32.
-#include "command_tail.h"
+#include "common_logic.h"
 
 #include "fuzz_support.h"
 

@@ -3,7 +3,7 @@
 // exactly its size.
 #pragma once
 
-#include "backdrop.h"
+#include "backdrop_logic.h"
 
 #include "fuzz_support.h"
 

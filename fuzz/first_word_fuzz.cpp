@@ -1,6 +1,6 @@
 // FirstWord over any tail: the word is terminated within its 256 bytes, holds no blank, and is
 // the tail's first word after its leading blanks, whole or cut to its first 255 characters.
-#include "backdrop.h"
+#include "backdrop_logic.h"
 
 #include "fuzz_support.h"
 

@@ -1,7 +1,7 @@
 // FormMailAddress over any user name: the address is the user name, "@" and the provider's
 // mail domain, terminated within its 256 bytes; when that does not fit it is not formed at
 // all, never cut, and the buffer is left as it was.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -2,7 +2,7 @@
 // a match exactly when the piece begins with the key's characters, A-Z and a-z alike and no
 // other character folded, and then the value is the rest of the piece behind the key.
 // Input: one byte for the key's length (up to 31), the key, then the piece.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

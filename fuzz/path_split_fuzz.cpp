@@ -4,7 +4,7 @@
 // separator, no separator stands behind it and the extension begins at the last dot, the trail
 // bytes of double-byte characters never counting; the working folder is drive and directory
 // less one trailing backslash.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -1,7 +1,7 @@
 // PictureIdentifier over any word: the low 16 bits of the number that the standard
 // string-to-integer rules read (leading white space, an optional sign, decimal digits), however
 // many digits it has; the same as strtoll gives wherever that can hold the number.
-#include "backdrop.h"
+#include "backdrop_logic.h"
 
 #include "fuzz_support.h"
 

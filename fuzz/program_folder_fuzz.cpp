@@ -5,7 +5,7 @@
 // less one trailing backslash but for a drive's root's) and is refused, never cut, when it does
 // not fit. Input: one byte that picks the lengths reported as cut or whole, then two paths of
 // 16-bit characters (little-endian), split at the first 0x0000.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -1,5 +1,5 @@
 // StripLineFeeds over any piece: every LF at its end goes, nothing else changes.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -2,7 +2,7 @@
 // one path of 255 characters gives: the folder is terminated within its 256 bytes and is the
 // drive and the directory less one trailing backslash, as far as it fits.
 // Input: the drive's text, a NUL, the directory's text (each cut to 255 characters).
-#include "applier.h"
+#include "applier_logic.h"
 
 #include "fuzz_support.h"
 

@@ -5,7 +5,7 @@
 // acctapply's manifest, so that the box is the same box.
 #include <windows.h>
 
-#include "applier.h"
+#include "applier_platform.h"
 #include "confirmation_text.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

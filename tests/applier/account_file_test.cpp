@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "applier.h"
+#include "applier_platform.h"
 
 namespace {
 
@@ -65,13 +65,13 @@ TEST(StripLineFeeds, RemovesOnlyTrailingLineFeeds) {
     }
 }
 
-// What the reader is handed to pass on: the profile written, no companion.
-const ApplySettings WithProfile = {true, {"", L""}};
-const ApplySettings WithoutProfile = {false, {"", L""}};
+// What the reader is handed to pass on to its handler.
+int readerContext;
+int otherContext;
 
 // Pieces seen by the handler of the current ReadAccountPieces call.
 std::vector<std::string> pieces;
-void CollectPiece(char *piece, const ApplySettings &) {
+void CollectPiece(char *piece, void *) {
     pieces.push_back(piece);
 }
 
@@ -88,7 +88,7 @@ std::vector<std::string> ReadPiecesOf(const std::string &content) {
     fwrite(content.data(), 1, content.size(), file);
     fclose(file);
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, WithProfile), 1);
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, &readerContext), 1);
     DeleteFileA(name.c_str());
     return pieces;
 }
@@ -142,13 +142,13 @@ TEST(ReadAccountPieces, CutsLongLinesInto255CharacterPieces) {
 TEST(ReadAccountPieces, FileThatCannotBeOpened) {
     pieces.clear();
     EXPECT_EQ(
-        ReadAccountPieces("C:\\no such folder\\account.txt", nullptr, CollectPiece, WithProfile),
+        ReadAccountPieces("C:\\no such folder\\account.txt", nullptr, CollectPiece, &readerContext),
         0);
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    EXPECT_EQ(ReadAccountPieces(folder, nullptr, CollectPiece, WithProfile),
+    EXPECT_EQ(ReadAccountPieces(folder, nullptr, CollectPiece, &readerContext),
               0); // a folder is not a file
-    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", nullptr, CollectPiece, WithProfile), 0);
+    EXPECT_EQ(ReadAccountPieces("\"C:\\quoted.txt\"", nullptr, CollectPiece, &readerContext), 0);
     EXPECT_TRUE(pieces.empty());
 }
 
@@ -160,16 +160,16 @@ TEST(ReadAccountPieces, SharesTheFileWithWriters) {
     DWORD written = 0;
     WriteFile(writer, "username=open\n", 14, &written, nullptr);
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, WithProfile), 1);
+    EXPECT_EQ(ReadAccountPieces(name.c_str(), nullptr, CollectPiece, &readerContext), 1);
     CloseHandle(writer);
     DeleteFileA(name.c_str());
     EXPECT_EQ(pieces, Pieces{"username=open\n"});
 }
 
-// Each handler call gets the settings that the reader was given.
-std::vector<const ApplySettings *> settingsSeen;
-void CollectSettings(char *, const ApplySettings &settings) {
-    settingsSeen.push_back(&settings);
+// Each handler call gets the context that the reader was given.
+std::vector<void *> contextsSeen;
+void CollectContext(char *, void *context) {
+    contextsSeen.push_back(context);
 }
 
 // A wide name is opened as the ANSI one is, in text mode and shared, and it alone: where it
@@ -189,16 +189,16 @@ TEST(ReadAccountPieces, ByTheWideNameWhenOneIsGiven) {
     fclose(own);
 
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, WithProfile), 1);
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, &readerContext), 1);
     EXPECT_EQ(pieces, (Pieces{"a=1\n", "username=\xC5\x81ukasz\n", "last"}));
 
-    settingsSeen.clear();
-    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectSettings, WithoutProfile), 1);
-    EXPECT_EQ(settingsSeen, std::vector<const ApplySettings *>(3, &WithoutProfile));
+    contextsSeen.clear();
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectContext, &otherContext), 1);
+    EXPECT_EQ(contextsSeen, std::vector<void *>(3, &otherContext));
 
     DeleteFileW(wide.c_str());
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, WithProfile), 0);
+    EXPECT_EQ(ReadAccountPieces(ansi.c_str(), wide.c_str(), CollectPiece, &readerContext), 0);
     EXPECT_TRUE(pieces.empty());
     DeleteFileA(ansi.c_str());
 }
@@ -211,7 +211,7 @@ namespace {
 // breaks the connection, so that the next read fails without the stream being at its end.
 const char PipeName[] = "\\\\.\\pipe\\acctapply-read-error";
 HANDLE pieceSeen;
-void CollectPieceAndSignal(char *piece, const ApplySettings &) {
+void CollectPieceAndSignal(char *piece, void *) {
     pieces.push_back(piece);
     SetEvent(pieceSeen);
 }
@@ -234,7 +234,7 @@ TEST(ReadAccountPieces, StopsAtAReadError) {
     HANDLE server = CreateThread(nullptr, 0, ServeOneLineThenDisconnect, pipe, 0, nullptr);
 
     pieces.clear();
-    EXPECT_EQ(ReadAccountPieces(PipeName, nullptr, CollectPieceAndSignal, WithProfile), 1);
+    EXPECT_EQ(ReadAccountPieces(PipeName, nullptr, CollectPieceAndSignal, &readerContext), 1);
     EXPECT_EQ(pieces, Pieces{"username=first\n"});
 
     WaitForSingleObject(server, 10000);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "applier.h"
+#include "applier_logic.h"
 #include "code_page.h"
 
 namespace {

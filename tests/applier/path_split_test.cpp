@@ -1,7 +1,7 @@
 // The program path's split into drive, directory, name and extension, and the working folder.
 #include <gtest/gtest.h>
 
-#include "applier.h"
+#include "applier_logic.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "applier.h"
+#include "applier_logic.h"
 #include "code_page.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "applier.h"
+#include "applier_platform.h"
 #include "code_page.h"
 #include "confirmation_text.h"
 #include "e2e/applier_run.h"
@@ -64,15 +64,15 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
-    const ApplySettings noCompanion = {false, {"", L""}};
-    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, noCompanion), 1);
+    ApplySettings noCompanion = {false, {"", L""}};
+    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, &noCompanion), 1);
     EXPECT_EQ(watch.boxes, 2);
     EXPECT_EQ(StoredUserName(), "second");
     EXPECT_FALSE(Exists(app + "\\ondrel.cms"));
     EXPECT_FALSE(Exists(isp + "\\ondrel.cmp"));
 
-    const ApplySettings withProfile = {true, {"", L""}};
-    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, withProfile), 1);
+    ApplySettings withProfile = {true, {"", L""}};
+    EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, &withProfile), 1);
     EXPECT_EQ(watch.boxes, 4);
     EXPECT_NE(ReadFileBytes(app + "\\ondrel.cms").find("1=iexplore.exe"), std::string::npos);
     EXPECT_NE(ReadFileBytes(isp + "\\ondrel.cmp").find("UserName=second"), std::string::npos);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "applier.h"
+#include "applier_platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <string>
 
-#include "backdrop.h"
+#include "backdrop_logic.h"
 
 namespace {
 

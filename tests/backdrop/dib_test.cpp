@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "backdrop.h"
+#include "backdrop_platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "command_tail.h"
+#include "common_logic.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // start and message boxes out.
 #include <gtest/gtest.h>
 
-#include "applier.h"
+#include "applier_logic.h"
 #include "applier_run.h"
 #include "code_page.h"
 #include "path_text.h"

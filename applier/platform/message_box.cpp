@@ -1,8 +1,7 @@
-// The applier's way onto the screen, a file of its own so that a program that shows a box
-// and touches no registry links in no registry calls.
+// The applier's way onto the screen: its message boxes.
 #include <windows.h>
 
-#include "applier.h"
+#include "applier_platform.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // Any other ID shows a black screen.
 #include <windows.h>
 
-#include "backdrop.h"
-#include "command_tail.h"
+#include "backdrop_platform.h"
+#include "common_logic.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Measures a packed bitmap in memory, checks that it lies within its block, and lays out the
 // palette made from it.
-#include "backdrop.h"
+#include "backdrop_logic.h"
 
 namespace {
 

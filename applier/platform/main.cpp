@@ -2,7 +2,7 @@
 // identity and dial-up profile, then tells the customer to log on again.
 #include <windows.h>
 
-#include "applier.h"
+#include "applier_platform.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     StartFacts facts;

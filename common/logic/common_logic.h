@@ -1,4 +1,5 @@
-// The command-line tail of a program: what follows the program's own name.
+// What both programs share, logic over plain data without platform calls: the command-line
+// tail of a program, what follows the program's own name.
 #pragma once
 
 // The tail of commandLine, as a suffix of it: the program's name is skipped (when the line

@@ -1,5 +1,5 @@
 // Reads the picture identifier from the command-line tail.
-#include "backdrop.h"
+#include "backdrop_logic.h"
 
 namespace {
 

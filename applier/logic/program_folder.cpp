@@ -1,6 +1,7 @@
 // Decides how the program's own folder is made current, and finds that folder in a path read
 // through the wide-character calls. No platform calls: run.cpp makes them.
-#include "applier.h"
+#include "applier_logic.h"
+#include "working_folder.h"
 
 #include <wchar.h>
 
@@ -39,13 +40,11 @@ size_t WideDriveLength(const wchar_t *path) {
 
 bool FormWideWorkingFolder(const wchar_t *path, wchar_t *folder, size_t folderSize) {
     // As SplitProgramPath and FormWorkingFolder take an ANSI path apart: the drive ("C:"),
-    // then everything up to and including the last "\" or "/", less one trailing "\" but
-    // for a drive's root's ("C:\").
+    // then everything up to and including the last "\" or "/", by the same rule.
     const size_t driveLength = WideDriveLength(path);
-    size_t end = WideFolderEnd(path, driveLength);
-    const size_t rootEnd = driveLength > 0 ? driveLength + 1 : 0;
-    if (end > rootEnd && path[end - 1] == L'\\')
-        --end;
+    const size_t end =
+        driveLength + WorkingDirectoryLength(driveLength, path + driveLength,
+                                             WideFolderEnd(path, driveLength) - driveLength);
     if (end >= folderSize)
         return false;
     for (size_t i = 0; i < end; ++i)

@@ -1,5 +1,5 @@
 // Forms the customer's e-mail address from the user name.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include <string.h>
 

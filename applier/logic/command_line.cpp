@@ -1,6 +1,6 @@
 // Finds the account file's name in the command-line tail, and decides which of its two
 // spellings the file is opened by.
-#include "applier.h"
+#include "applier_logic.h"
 
 #include <wchar.h>
 

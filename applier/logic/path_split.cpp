@@ -1,5 +1,6 @@
 // Splits the program's path into its pieces and forms the folder that holds the program.
-#include "applier.h"
+#include "applier_logic.h"
+#include "working_folder.h"
 
 #include <string.h>
 
@@ -48,12 +49,10 @@ void SplitProgramPath(const char *path, ProgramPath *parts, LeadByteTest isLeadB
 }
 
 void FormWorkingFolder(ProgramPath *parts, char *folder) {
-    size_t directoryLength = strlen(parts->directory);
     size_t driveLength = strlen(parts->drive);
-    // A drive's root keeps its backslash: "C:" alone names the drive's current folder.
-    const bool driveRoot = driveLength > 0 && directoryLength == 1;
-    if (directoryLength > 0 && parts->directory[directoryLength - 1] == '\\' && !driveRoot)
-        parts->directory[--directoryLength] = '\0';
+    size_t directoryLength =
+        WorkingDirectoryLength(driveLength, parts->directory, strlen(parts->directory));
+    parts->directory[directoryLength] = '\0';
 
     CopyPiece(folder, parts->drive, driveLength);
     // Drive and directory come from one path of at most 255 characters, so they fit; the

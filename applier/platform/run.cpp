@@ -2,8 +2,8 @@
 // the start page set, the account file opened by a name that names it exactly, and read.
 #include <windows.h>
 
-#include "applier.h"
-#include "command_tail.h"
+#include "applier_platform.h"
+#include "common_logic.h"
 
 namespace {
 
@@ -81,6 +81,6 @@ void RunAcctapply(const StartFacts &facts) {
         AccountFileName(CommandLineTail(facts.wideCommandLine), wideQuotedName);
     FileNameWay way = FileNameWayOf(fileName, wideName);
     if (way == NoFileName ||
-        !ReadAccountFile(fileName, way == FileByWideName ? wideName : nullptr, settings))
+        !ReadAccountFile(fileName, way == FileByWideName ? wideName : nullptr, &settings))
         ShowMessage("no file", "error");
 }

@@ -1,7 +1,7 @@
 // Makes the platform palette for a packed bitmap.
 #include <windows.h>
 
-#include "backdrop.h"
+#include "backdrop_platform.h"
 
 HPALETTE BuildDibPalette(const unsigned char *bitmap) {
     constexpr WORD PaletteVersion = 0x300;

@@ -1,7 +1,7 @@
 // Writes the user name into the mail and news identity and the dial-up profile.
 #include <windows.h>
 
-#include "applier.h"
+#include "applier_platform.h"
 #include "confirmation_text.h"
 
 #include <string.h>
@@ -14,8 +14,7 @@ const char ServiceFile[] = ".\\ondrel.cms";
 const char ProfileFile[] = "..\\ondrel.cmp";
 const char ProfileSection[] = "Connection Manager";
 
-} // namespace
-
+// The registry identity, the companion's start and the confirmation.
 void ApplyUserName(const char *userName, const CompanionPath &companion) {
     char address[TextBufferSize];
     int haveAddress = FormMailAddress(userName, address);
@@ -34,6 +33,7 @@ void ApplyUserName(const char *userName, const CompanionPath &companion) {
     ShowMessage(ConfirmationText, ConfirmationCaption);
 }
 
+// The three dial-up profile entries.
 void WriteDialUpProfile(const char *userName) {
     WritePrivateProfileStringA("Connect Actions", "1", "iexplore.exe", ServiceFile);
     // A CR would end the line in the profile file and let the rest of the name stand there
@@ -41,4 +41,13 @@ void WriteDialUpProfile(const char *userName) {
     if (strchr(userName, '\r') == nullptr)
         WritePrivateProfileStringA(ProfileSection, "UserName", userName, ProfileFile);
     WritePrivateProfileStringA(ProfileSection, "RememberPassword", "", ProfileFile);
+}
+
+} // namespace
+
+void ApplyUserNameLine(const char *userName, void *settings) {
+    const ApplySettings *apply = static_cast<const ApplySettings *>(settings);
+    ApplyUserName(userName, apply->companion);
+    if (apply->withProfile)
+        WriteDialUpProfile(userName);
 }

@@ -1,4 +1,4 @@
-// backdrop's functions, by the file that defines them.
+// backdrop's logic over plain data, by the file that defines it: no platform calls.
 #pragma once
 
 #include <stddef.h>
@@ -36,9 +36,3 @@ void FirstWord(const char *tail, char *word);
 // The word read as a decimal integer (leading white space, optional sign, digits; 0 without
 // digits), kept as its low 16 bits.
 uint16_t PictureIdentifier(const char *word);
-
-// from win_palette.cpp
-struct HPALETTE__;
-// The platform palette made from bitmap (caller owns it), or nullptr when it gets none or
-// no memory is to be had.
-HPALETTE__ *BuildDibPalette(const unsigned char *bitmap);

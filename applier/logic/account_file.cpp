@@ -1,5 +1,5 @@
-// Reads the account file line by line and acts on its "username=" lines.
-#include "applier.h"
+// Reads the account file line by line and hands the user name of each "username=" line on.
+#include "applier_logic.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -35,7 +35,7 @@ void StripLineFeeds(char *piece) {
         piece[--length] = '\0';
 }
 
-int ReadAccountStream(FILE *file, PieceHandler handle, const ApplySettings &settings) {
+int ReadAccountStream(FILE *file, PieceHandler handle, void *context) {
     char piece[TextBufferSize];
     while (!feof(file)) {
         if (fgets(piece, sizeof piece, file) == nullptr) {
@@ -43,12 +43,12 @@ int ReadAccountStream(FILE *file, PieceHandler handle, const ApplySettings &sett
                 return 0; // a stream that can neither be read nor is at its end: stop here
             continue;
         }
-        handle(piece, settings);
+        handle(piece, context);
     }
     return 1;
 }
 
-void ApplyAccountLine(char *piece, const ApplySettings &settings) {
+void HandleAccountLine(char *piece, void *lineHandler) {
     size_t valueOffset = 0;
     if (!MatchKey(piece, UserNameKey, &valueOffset))
         return;
@@ -56,7 +56,6 @@ void ApplyAccountLine(char *piece, const ApplySettings &settings) {
     // stripped from the user name alone, and other lines are never measured.
     char *userName = piece + valueOffset;
     StripLineFeeds(userName);
-    ApplyUserName(userName, settings.companion);
-    if (settings.withProfile)
-        WriteDialUpProfile(userName);
+    const AccountLineHandler *handler = static_cast<const AccountLineHandler *>(lineHandler);
+    handler->userName(userName, handler->context);
 }

@@ -1,5 +1,5 @@
 // Finds the command-line tail that both programs take their argument from.
-#include "command_tail.h"
+#include "common_logic.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// acctapply's functions, by the file that defines them.
+// acctapply's logic over plain data, by the file that defines it: no platform calls.
 #pragma once
 
 #include <stddef.h>
@@ -94,80 +94,21 @@ constexpr wchar_t WideCompanionFileName[] = L"brenvik.exe";
 // begins in the piece, behind the key.
 int MatchKey(const char *piece, const char *key, size_t *valueOffset);
 void StripLineFeeds(char *piece); // removes every LF at the end of the piece
-// How the run applies a user name, handed by the reader to each piece's handler as it was given.
-struct ApplySettings {
-    // The dial-up profile is written. False when the program's folder could not be made
-    // current: the profile files' relative names would then name another folder's files.
-    bool withProfile;
-    CompanionPath companion; // the companion started for each user name
+// What the reader finds in the account file, handed to the side that acts on it.
+struct AccountLineHandler {
+    // Called with each "username=" line's value, less the LFs at its end: a terminated text
+    // of at most 246 characters within the piece. context is the handler's own.
+    void (*userName)(const char *userName, void *context);
+    void *context;
 };
-typedef void (*PieceHandler)(char *piece, const ApplySettings &settings);
+typedef void (*PieceHandler)(char *piece, void *context);
 // Hands the stream to handle in pieces of at most 255 characters, each up to and including
-// its LF, until its end. 0 when a read fails first.
-int ReadAccountStream(FILE *file, PieceHandler handle, const ApplySettings &settings);
-// Acts on a "username=" piece and ignores all others: the user name is applied and, with
-// settings.withProfile, entered into the dial-up profile.
-void ApplyAccountLine(char *piece, const ApplySettings &settings);
-
-// from account_file_open.cpp
-// Opens the file in text mode, shared, by wideName when it is given, else by ansiName, and
-// reads it with ReadAccountStream. 0 when the file cannot be opened.
-int ReadAccountPieces(const char *ansiName, const wchar_t *wideName, PieceHandler handle,
-                      const ApplySettings &settings);
-// The same with ApplyAccountLine as the handler.
-int ReadAccountFile(const char *ansiName, const wchar_t *wideName, const ApplySettings &settings);
-
-// from run.cpp
-// What the platform reported at the program's start, as plain data.
-struct StartFacts {
-    char programPath[TextBufferSize];            // from GetModuleFileNameA, terminated
-    size_t programPathLength;                    // what it returned
-    wchar_t wideProgramPath[WidePathBufferSize]; // from GetModuleFileNameW, terminated
-    size_t wideProgramPathLength;                // what it returned
-    const char *commandLine;                     // GetCommandLineA
-    const wchar_t *wideCommandLine;              // GetCommandLineW; nullptr when it gave none
-};
-// Makes the folder that holds the program current, through the ANSI or the wide calls as
-// ChooseFolderWay picks, and gives the companion's path beside the program in the same form.
-// False when that folder is not known or cannot be entered: no profile entry is then written.
-bool EnterProgramFolder(const StartFacts &facts, CompanionPath *companion);
-// The whole run: the program's folder entered, the start page set, the account file read and
-// applied, or "no file" said.
-void RunAcctapply(const StartFacts &facts);
+// its LF, until its end, each with context. 0 when a read fails first.
+int ReadAccountStream(FILE *file, PieceHandler handle, void *context);
+// A PieceHandler whose context is an AccountLineHandler: hands a "username=" piece's user name
+// to it and ignores all other pieces.
+void HandleAccountLine(char *piece, void *lineHandler);
 
 // from mail_address.cpp
 // user@ProviderMailDomain, or 0 when that would exceed 255 characters.
 int FormMailAddress(const char *userName, char *address);
-
-// from user_name.cpp
-// The registry identity, the companion's start and the confirmation.
-void ApplyUserName(const char *userName, const CompanionPath &companion);
-void WriteDialUpProfile(const char *userName); // the three dial-up profile entries
-
-// from companion.cpp
-// Starts the companion by its full path (CreateProcessW for a wide one, CreateProcessA for an
-// ANSI one), hidden, without arguments, and returns at once; a missing companion, or one whose
-// path is not known, goes unnoticed. It is never looked for elsewhere.
-void StartCompanion(const CompanionPath &companion);
-
-// from registry.cpp
-struct HKEY__;
-// Stores text as a REG_SZ value, creating the key; 0 (and nothing stored) on failure or
-// for a text of more than 255 characters.
-int SetRegistryString(HKEY__ *root, const char *keyPath, const char *valueName, const char *text);
-
-// from message_box.cpp
-// Shows text (at most 255 characters) with caption, both Windows-1252 bytes, with no owner and
-// one OK button, and returns when the box has been dismissed: through MessageBoxW, as Unicode,
-// so that every system shows the German letters whatever its code page, and through
-// MessageBoxA with the bytes themselves where that shows nothing.
-void ShowMessage(const char *text, const char *caption);
-#ifdef _WIN32
-struct HWND__;
-typedef int(__stdcall *MessageBoxWProc)(HWND__ *, const wchar_t *, const wchar_t *, unsigned);
-typedef int(__stdcall *MessageBoxAProc)(HWND__ *, const char *, const char *, unsigned);
-// ShowMessage through the given calls: wide first (nullptr: there is none), ansi where wide is
-// missing or returns 0.
-void ShowMessageThrough(MessageBoxWProc wide, MessageBoxAProc ansi, const char *text,
-                        const char *caption);
-#endif
