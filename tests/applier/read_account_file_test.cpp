@@ -116,7 +116,8 @@ TEST(ReadAccountFile, AppliesTheUserNameLinesOfTheFile) {
         {"empty user name", "username=\n", {""}},
         {"trailing blanks kept", "username=Max Muster  \n", {"Max Muster  "}},
         {"last line without end", "email=x\nusername=Max", {"Max"}},
-        {"Ctrl-Z ends the file", "username=before\n\x1Ausername=after\n", {"before"}},
+        // A line of its own, so that a reader that read on would apply the next line.
+        {"Ctrl-Z ends the file", "username=before\n\x1A\nusername=after\n", {"before"}},
         // Without LFs the file is one line, and it begins with another key.
         {"CR-only line ends", "email=x\rusername=bob\rpopname=x\r", {}},
         {"binary junk with NULs", Junk() + "\nusername=after-junk\n", {"after-junk"}},
