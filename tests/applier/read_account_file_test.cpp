@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "applier_platform.h"
 #include "code_page.h"
@@ -20,8 +21,11 @@ namespace {
 struct Watch {
     volatile LONG stop;
     volatile LONG boxes;
-    std::wstring lastText; // the text of the latest box, as Unicode
+    std::wstring lastText;                 // the text of the latest box, as Unicode
+    std::vector<std::string> usersAtBoxes; // the stored user name while each box was up
 };
+
+std::string StoredUserName();
 
 DWORD WINAPI ConfirmBoxes(void *parameter) {
     Watch *watch = static_cast<Watch *>(parameter);
@@ -29,6 +33,7 @@ DWORD WINAPI ConfirmBoxes(void *parameter) {
         HWND box = FindBoxOfProcess(GetCurrentProcessId());
         if (box != nullptr) {
             watch->lastText = BoxTextW(box);
+            watch->usersAtBoxes.push_back(StoredUserName());
             InterlockedIncrement(&watch->boxes); // before the box can go
             PressOk(box);
             for (int waited = 0; waited < 3000 && IsWindow(box); waited += 10)
@@ -60,7 +65,7 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(app.c_str()));
-    Watch watch = {0, 0, {}};
+    Watch watch = {0, 0, {}, {}};
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
@@ -81,6 +86,63 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
     SetCurrentDirectoryA(saved);
+    RemoveLayout(folders);
+}
+
+// The account file's bytes and the user names that the reader applies from them, in order:
+// how keys match, the line ends and the pieces of 255 characters. The end-to-end table
+// (e2e/acctapply_e2e_test.cpp) runs the program on an ordinary file and on the registry's
+// and the address's limits.
+std::string Junk() {
+    std::string junk;
+    for (int round = 0; round < 64; ++round)
+        for (int byte = 0; byte < 256; ++byte)
+            if (((byte * 37 + round) & 0xFF) != 0x1A) // Ctrl-Z would end the file
+                junk += static_cast<char>((byte * 37 + round) & 0xFF);
+    return junk;
+}
+
+TEST(ReadAccountFile, AppliesTheUserNameLinesOfTheFile) {
+    const struct {
+        const char *what;
+        std::string content;
+        std::vector<std::string> users;
+    } cases[] = {
+        {"upper-case key", "USERNAME=Max\n", {"Max"}},
+        {"mixed-case key", "UserName=Max\n", {"Max"}},
+        {"blank before the key", " username=Max\n", {}},
+        {"blank inside the key", "user name=Max\n", {}},
+        {"other keys only", "email=a@b.example\npopname=x\nnntp-server=n\n", {}},
+        {"empty user name", "username=\n", {""}},
+        {"trailing blanks kept", "username=Max Muster  \n", {"Max Muster  "}},
+        {"last line without end", "email=x\nusername=Max", {"Max"}},
+        // A line of its own, so that a reader that read on would apply the next line.
+        {"Ctrl-Z ends the file", "username=before\n\x1A\nusername=after\n", {"before"}},
+        // Without LFs the file is one line, and it begins with another key.
+        {"CR-only line ends", "email=x\rusername=bob\rpopname=x\r", {}},
+        {"binary junk with NULs", Junk() + "\nusername=after-junk\n", {"after-junk"}},
+        {"key at the start of a second piece", std::string(255, 'x') + "username=tail\n", {"tail"}},
+        {"1 MiB line", std::string(1 << 20, 'x') + "\nusername=after\n", {"after"}},
+    };
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
+    const Layout folders = MakeLayout(false);
+    const std::string account = folders.root + "\\account.txt";
+    Watch watch = {0, 0, {}, {}};
+    HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    const ApplySettings noProfile = {false, {"", L""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRegText("Software\\Microsoft\\Outlook Express", "UserName", "old-user");
+        WriteFileBytes(account, c.content);
+        watch.usersAtBoxes.clear();
+        EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, noProfile), 1);
+        EXPECT_EQ(watch.usersAtBoxes, c.users);
+        EXPECT_EQ(StoredUserName(), c.users.empty() ? "old-user" : c.users.back());
+    }
+    watch.stop = 1;
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
     RemoveLayout(folders);
 }
 
@@ -106,7 +168,7 @@ TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(folders.root.c_str())); // started from elsewhere
-    Watch watch = {0, 0, {}};
+    Watch watch = {0, 0, {}, {}};
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
@@ -162,7 +224,7 @@ TEST(RunAcctapply, AFolderThatCannotBeEnteredGetsNoProfileEntry) {
 
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
-    Watch watch = {0, 0, {}};
+    Watch watch = {0, 0, {}, {}};
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
     for (const auto &way : ways) {
@@ -201,7 +263,7 @@ int WINAPI CountedMessageBoxW(HWND owner, const wchar_t *text, const wchar_t *ca
 }
 
 TEST(ShowMessageThrough, MessageBoxAWhereMessageBoxWShowsNothing) {
-    Watch watch = {0, 0, {}};
+    Watch watch = {0, 0, {}, {}};
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
     const struct {

@@ -58,6 +58,7 @@ TEST(BackdropCommandWord, LongWordIsCutTo255CharactersInsideTheBuffer) {
         uint16_t identifier;
     } cases[] = {
         {"picture number, then letters", "101" + std::string(297, 'x') + " more", 101},
+        {"picture number, then letters to the end", "101" + std::string(297, 'x'), 101},
         {"255 characters exactly", std::string(252, ' ') + std::string(252, '0') + "101", 101},
         {"digits beyond the cut do not count", std::string(254, '0') + "101", 1},
     };

@@ -38,22 +38,12 @@ struct Tail {
     bool showsPicture;
 };
 
-const std::string LongWord = "101" + std::string(297, 'x'); // cut to 255 characters, still 101
-
 const Screen screens[] = {{800, 600}, {1280, 1024}};
-const Tail thisScreenTails[] = {
-    {"Number101", "101", true},
-    {"None", "", false},
-};
+// The window with the picture and with the black screen; which tail gives which number is
+// the command word's table (command_word_test.cpp, and common's command_tail_test.cpp).
 const Tail tails[] = {
     {"Number101", "101", true},
-    {"Number101ThenWords", "101 and more words", true},
-    {"Number101ThenLetter", "101x", true},
-    {"Number101Plus65536", "65637", true},
-    {"LongWordFrom101", LongWord.c_str(), true},
     {"None", "", false},
-    {"Letters", "abc", false},
-    {"Zero", "0", false},
 };
 
 // How the test cases' parameters read in CTest's names.
@@ -245,8 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, BackdropWindow,
                          testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(tails)),
                          RunName);
 INSTANTIATE_TEST_SUITE_P(ThisScreen, BackdropWindow,
-                         testing::Combine(testing::Values(ThisScreen),
-                                          testing::ValuesIn(thisScreenTails)),
+                         testing::Combine(testing::Values(ThisScreen), testing::ValuesIn(tails)),
                          RunName);
 
 // The window's life with the picture shown and with the black screen, ended by WM_DESTROY,

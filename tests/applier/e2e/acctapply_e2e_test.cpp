@@ -220,36 +220,18 @@ void PrintTo(const FileCase &c, std::ostream *out) {
     *out << c.what;
 }
 
-std::string Junk() {
-    std::string junk;
-    for (int round = 0; round < 64; ++round)
-        for (int byte = 0; byte < 256; ++byte)
-            if (((byte * 37 + round) & 0xFF) != 0x1A) // Ctrl-Z would end the file
-                junk += static_cast<char>((byte * 37 + round) & 0xFF);
-    return junk;
-}
-
+// What only a run of the program shows: an ordinary file, two user names one after the
+// other (a box, a companion start and the registry values each, the profile the last one's),
+// a file that opens but holds no line (no box, the start page still set), and the registry's
+// and the address's limits with the provider's domain. How the reader takes the file's bytes
+// apart is the unit table's (read_account_file_test.cpp, account_file_test.cpp).
 const FileCase FileCases[] = {
     {"TypicalFile",
      "email=max.muster@example.net\r\ndns-server=192.0.2.53\r\nsmtp-server=mail.example.net\r\n"
      "username=max.muster\r\npop3-server=pop.example.net\r\npopname=max.muster\r\n",
      {"max.muster"}},
-    {"UpperCaseKey", "USERNAME=Max\n", {"Max"}},
-    {"MixedCaseKey", "UserName=Max\n", {"Max"}},
-    {"BlankBeforeKey", " username=Max\n", {}},
-    {"BlankInsideKey", "user name=Max\n", {}},
-    {"OtherKeysOnly", "email=a@b.example\npopname=x\nnntp-server=n\n", {}},
-    {"EmptyUserName", "username=\n", {""}},
-    {"TrailingBlanksKept", "username=Max Muster  \n", {"Max Muster  "}},
-    {"LastLineWithoutEnd", "email=x\nusername=Max", {"Max"}},
-    {"CtrlZEndsTheFile", "username=before\n\x1Ausername=after\n", {"before"}},
-    // Without LFs the file is one line, and it begins with another key.
-    {"CrOnlyLineEnds", "email=x\rusername=bob\rpopname=x\r", {}},
     {"TwoUserNames", "username=first\nemail=x\nusername=second\n", {"first", "second"}},
     {"EmptyFile", "", {}},
-    {"BinaryJunkWithNuls", Junk() + "\nusername=after-junk\n", {"after-junk"}},
-    {"KeyAtTheStartOfASecondPiece", std::string(255, 'x') + "username=tail\n", {"tail"}},
-    {"OneMegabyteLine", std::string(1 << 20, 'x') + "\nusername=after\n", {"after"}},
     // The longest user name a piece can carry: its address would not fit, so the two
     // e-mail values keep what they had; the four user-name values are written.
     {"LongestUserName", "username=" + std::string(246, 'u') + "\n", {std::string(246, 'u')}},
