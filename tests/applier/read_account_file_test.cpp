@@ -130,13 +130,13 @@ TEST(ReadAccountFile, AppliesTheUserNameLinesOfTheFile) {
     Watch watch = {0, 0, {}, {}};
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
-    const ApplySettings noProfile = {false, {"", L""}};
+    ApplySettings noProfile = {false, {"", L""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         WriteRegText("Software\\Microsoft\\Outlook Express", "UserName", "old-user");
         WriteFileBytes(account, c.content);
         watch.usersAtBoxes.clear();
-        EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, noProfile), 1);
+        EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, &noProfile), 1);
         EXPECT_EQ(watch.usersAtBoxes, c.users);
         EXPECT_EQ(StoredUserName(), c.users.empty() ? "old-user" : c.users.back());
     }
