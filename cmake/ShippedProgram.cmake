@@ -3,8 +3,12 @@
 # where it was built.
 
 # The programs that a release holds, signed when the build signs. The benchmarks' yardsticks
-# are linked as they are, but not shipped.
-set(SHIPPED_PROGRAMS acctapply backdrop)
+# are linked as they are, but not shipped. shipped_programs(out_var) sets out_var to them.
+set_property(GLOBAL PROPERTY SHIPPED_PROGRAMS acctapply backdrop)
+function(shipped_programs out_var)
+    get_property(programs GLOBAL PROPERTY SHIPPED_PROGRAMS)
+    set(${out_var} ${programs} PARENT_SCOPE)
+endfunction()
 
 # The version lives in project(... VERSION ...). Each part of a VERSIONINFO number is 16 bits.
 foreach(part MAJOR MINOR PATCH TWEAK)
@@ -16,8 +20,7 @@ foreach(part MAJOR MINOR PATCH TWEAK)
     endif()
 endforeach()
 set(PROGRAM_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}")
-# The provider's texts of the version resources, checked before they reach the header.
-include(${CMAKE_CURRENT_LIST_DIR}/ProviderSettings.cmake)
+# The provider's texts of the version resources (ProviderSettings.cmake, included before).
 set(PROGRAM_VERSION_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
                ${PROGRAM_VERSION_INCLUDE_DIR}/program_version.h @ONLY)

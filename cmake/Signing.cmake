@@ -13,7 +13,6 @@
 # signed with that certificate: only with a test certificate of their own, given by the same
 # options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
 # secret in TESTKIT_SIGNING_PASSWORD (cmake/TestKit.cmake); without one they stay unsigned.
-include(${CMAKE_CURRENT_LIST_DIR}/ProviderChecks.cmake)
 
 # The passwords belong in the environment only: a -D would keep them in CMakeCache.txt.
 foreach(secret SIGNING_PASSWORD TESTKIT_SIGNING_PASSWORD)
@@ -177,6 +176,14 @@ endfunction()
 
 signing_check_options(SIGNING signing_kind)
 signing_check_options(TESTKIT_SIGNING testkit_signing_kind)
+set_property(GLOBAL PROPERTY SIGNING_KIND "${signing_kind}")
+set_property(GLOBAL PROPERTY TESTKIT_SIGNING_KIND "${testkit_signing_kind}")
+# Sets out_var to how the PREFIX_ options sign (SIGNING: the shipped programs, TESTKIT_SIGNING:
+# the test kit's own), as signing_check_options found it: "" when they do not.
+function(signing_kind prefix out_var)
+    get_property(kind GLOBAL PROPERTY ${prefix}_KIND)
+    set(${out_var} "${kind}" PARENT_SCOPE)
+endfunction()
 
 if(signing_kind OR testkit_signing_kind)
     find_program(OSSLSIGNCODE osslsigncode REQUIRED)
@@ -238,7 +245,9 @@ endif()
 # it into bin/NAME.exe. A new link makes the signed archive of the earlier one stale, so it
 # removes it.
 function(sign_shipped_program target)
-    if(NOT signing_kind OR NOT target IN_LIST SHIPPED_PROGRAMS)
+    signing_kind(SIGNING signing_kind)
+    shipped_programs(shipped)
+    if(NOT signing_kind OR NOT target IN_LIST shipped)
         return()
     endif()
     add_custom_command(TARGET ${target} POST_BUILD
@@ -256,21 +265,23 @@ endfunction()
 # commands hold the secret. It first removes the archive, so that a failed signing leaves none
 # behind under the release's name. Target "release" signs and packs.
 function(signing_add_release_step stage)
+    signing_kind(SIGNING signing_kind)
     if(NOT signing_kind)
         return()
     endif()
+    shipped_programs(shipped)
     find_program(SIGNING_OPENSSL openssl REQUIRED DOC "OpenSSL, which signs SHA256SUMS")
     set(script ${PROJECT_SOURCE_DIR}/cmake/sign-program)
     signing_program_options(SIGNING how)
     set(names "")
-    foreach(program ${SHIPPED_PROGRAMS})
+    foreach(program ${shipped})
         list(APPEND names $<TARGET_FILE_NAME:${program}>)
     endforeach()
     # The files and targets that make the release's other files (Packaging.cmake).
     get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
-    set(depends ${SHIPPED_PROGRAMS} ${release_depends} ${script} ${signing_settings})
+    set(depends ${shipped} ${release_depends} ${script} ${signing_settings})
     set(certificate_from "")
-    list(GET SHIPPED_PROGRAMS 0 first)
+    list(GET shipped 0 first)
     if(signing_kind STREQUAL token-certificate)
         # The certificate on the token, as osslsigncode put it into the first program.
         set(certificate_from --certificate-from $<TARGET_FILE:${first}>)

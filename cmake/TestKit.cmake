@@ -10,6 +10,9 @@
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
 # certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all.
+# Included by the root CMakeLists.txt before the programs: each program of the kit is named
+# to it with testkit_add_program(target) where it is added (tests/CMakeLists.txt,
+# tests/kit/CMakeLists.txt).
 set(testkit_sources ${PROJECT_SOURCE_DIR}/tests/kit)
 set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
@@ -19,8 +22,9 @@ file(MAKE_DIRECTORY ${testkit_files}/results)
 configure_file(${testkit_sources}/CPackTestKitConfig.cmake.in
                ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake @ONLY)
 
+shipped_programs(testkit_shipped) # ShippedProgram.cmake
 set(testkit_programs "")
-foreach(program ${SHIPPED_PROGRAMS})
+foreach(program ${testkit_shipped})
     list(APPEND testkit_programs "$<TARGET_FILE:${program}>")
 endforeach()
 set(testkit_stage ${PROJECT_BINARY_DIR}/testkit)
@@ -30,6 +34,7 @@ set(testkit_to_sign ${PROJECT_BINARY_DIR}/testkit-programs.txt)
 set(testkit_no_secret ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
     --unset=TESTKIT_SIGNING_PASSWORD)
 set(testkit_signing "")
+signing_kind(TESTKIT_SIGNING testkit_signing_kind) # Signing.cmake
 if(testkit_signing_kind)
     signing_program_options(TESTKIT_SIGNING how)
     set(testkit_signing COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
@@ -37,6 +42,7 @@ if(testkit_signing_kind)
         ${testkit_stage} ${PROJECT_BINARY_DIR}/unsigned/testkit
         --password-variable TESTKIT_SIGNING_PASSWORD ${how})
 endif()
+third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
 add_custom_target(testkit
     COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DSTAGE=${testkit_stage}
             "-DPROGRAMS=${testkit_programs}" -DTESTS=${PROJECT_BINARY_DIR}/tests
@@ -44,7 +50,7 @@ add_custom_target(testkit
             -DLEFT_OUT=${PROJECT_SOURCE_DIR}/tests/kit-leaves-out.txt
             -DBUILT=${PROJECT_BINARY_DIR}/testkit-built-programs.txt -DTO_SIGN=${testkit_to_sign}
             -DMAPS=${LINK_MAP_DIR} -DPYTHON=${THIRD_PARTY_PYTHON}
-            -DNOTICES_WRITER=${third_party_writer} -DNOTICES_TABLE=${THIRD_PARTY_TABLE}
+            -DNOTICES_WRITER=${testkit_notices_writer} -DNOTICES_TABLE=${testkit_notices_table}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
             -P ${testkit_sources}/make-kit.cmake
     ${testkit_signing}
@@ -55,32 +61,19 @@ add_custom_target(testkit
 # The launcher would take the secret from the signing step too: each step says its own.
 set_property(TARGET testkit PROPERTY RULE_LAUNCH_CUSTOM "")
 
-# The kit holds every program built into build/tests/: it is made after all of them.
-function(testkit_after_programs_of directory)
-    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target ${targets})
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            add_dependencies(testkit ${target})
-            link_map_of(${target}) # the kit's notices come from its programs' maps
-            set_property(GLOBAL APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
-        endif()
-    endforeach()
-    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory ${subdirectories})
-        testkit_after_programs_of(${subdirectory})
-    endforeach()
+add_dependencies(testkit ${testkit_shipped})
+signing_kind(SIGNING testkit_release_signing_kind)
+if(testkit_release_signing_kind)
+    add_dependencies(testkit sign) # bin\ holds the signed programs (signing_add_release_step)
+endif()
+
+# Names a program of build/tests/ (or the runner) to the kit, which is made after it and
+# holds it, with its link map for the kit's notices. Only the programs so named go into the
+# kit: not one that an earlier build left in build/tests/ under a name no target has any more.
+function(testkit_add_program target)
+    add_dependencies(testkit ${target})
+    link_map_of(${target}) # ShippedProgram.cmake
+    set_property(TARGET testkit APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
 endfunction()
-function(testkit_after_all_programs)
-    testkit_after_programs_of(${PROJECT_SOURCE_DIR}/tests)
-    add_dependencies(testkit ${SHIPPED_PROGRAMS})
-    if(TARGET sign)
-        add_dependencies(testkit sign) # bin\ holds the signed programs
-    endif()
-    # Only these go into the kit: not a program that an earlier build left in build/tests/
-    # under a name no target has any more.
-    get_property(built GLOBAL PROPERTY TESTKIT_BUILT_PROGRAMS)
-    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/testkit-built-programs.txt
-         CONTENT "$<JOIN:${built},\n>\n")
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL testkit_after_all_programs)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/testkit-built-programs.txt
+     CONTENT "$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:testkit,TESTKIT_BUILT_PROGRAMS>>,\n>\n")
