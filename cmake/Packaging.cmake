@@ -68,7 +68,15 @@ install(CODE [[
         file(COPY_FILE "${release_stage}/SHA256SUMS.p7s" "${folder}/SHA256SUMS.p7s")
     endif()
 ]] COMPONENT shipped)
-signing_add_release_step(${release_stage})
+# What the release is made of: the shipped programs and the targets that make its other files.
+add_custom_target(release_inputs)
+get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
+foreach(item ${shipped_programs} ${release_depends})
+    if(TARGET ${item})
+        add_dependencies(release_inputs ${item})
+    endif()
+endforeach()
+signing_add_release_step(${release_stage} release_inputs)
 
 # The same commit gives the same archive: CPack's own archive is rewritten after it is
 # written, its entries in a fixed order, dated from the commit, without owner.
@@ -89,18 +97,22 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};shipped;/")
 release_archive_reproducible()
 include(CPack)
-# Signs (when the build signs) and packs; CPack runs without a secret.
+# Signs (when the build signs) and packs; CPack runs without a secret. When the build may be
+# started with a secret, what the release is made of is built in a fenced build
+# (Signing.cmake), and release depends on sign alone.
+signing_fenced(release_fenced)
+set(release_build_inputs "")
+if(release_fenced)
+    signing_fenced_build(release_build_inputs release_inputs)
+endif()
 add_custom_target(release
+    ${release_build_inputs}
     COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD
             ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
     COMMENT "Packing ${RELEASE_ARCHIVE_FILE}"
     VERBATIM)
-get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
-foreach(item ${shipped_programs} ${release_depends})
-    if(TARGET ${item})
-        add_dependencies(release ${item})
-    endif()
-endforeach()
 if(TARGET sign)
     add_dependencies(release sign)
+elseif(NOT release_fenced)
+    add_dependencies(release release_inputs)
 endif()

@@ -27,6 +27,19 @@ set(testkit_programs "")
 foreach(program ${testkit_shipped})
     list(APPEND testkit_programs "$<TARGET_FILE:${program}>")
 endforeach()
+# The programs' paths, read by make-kit.cmake from this file: a target named in the kit's
+# commands would be a dependency of the kit's target, which is built with the secrets.
+set(testkit_paths ${PROJECT_BINARY_DIR}/testkit-paths.cmake)
+file(GENERATE OUTPUT ${testkit_paths}
+     CONTENT "set(PROGRAMS [==[${testkit_programs}]==])\nset(RUNNER [==[$<TARGET_FILE:run_kit>]==])\n")
+# What the kit is made of: the shipped programs and the kit's programs (testkit_add_program).
+add_custom_target(testkit_inputs)
+add_dependencies(testkit_inputs ${testkit_shipped})
+signing_fenced(testkit_fenced) # Signing.cmake
+set(testkit_build_inputs "")
+if(testkit_fenced)
+    signing_fenced_build(testkit_build_inputs testkit_inputs)
+endif()
 set(testkit_stage ${PROJECT_BINARY_DIR}/testkit)
 set(testkit_to_sign ${PROJECT_BINARY_DIR}/testkit-programs.txt)
 # Each step of the kit runs with no secret in its environment, but for the signing of its own
@@ -44,24 +57,25 @@ if(testkit_signing_kind)
 endif()
 third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
 add_custom_target(testkit
-    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DSTAGE=${testkit_stage}
-            "-DPROGRAMS=${testkit_programs}" -DTESTS=${PROJECT_BINARY_DIR}/tests
-            -DRUNNER=$<TARGET_FILE:run_kit> -DFILES=${testkit_files}
+    ${testkit_build_inputs}
+    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DPATHS=${testkit_paths}
+            -DMAKE_KIT=${testkit_sources}/make-kit.cmake -DSTAGE=${testkit_stage}
+            -DTESTS=${PROJECT_BINARY_DIR}/tests -DFILES=${testkit_files}
             -DLEFT_OUT=${PROJECT_SOURCE_DIR}/tests/kit-leaves-out.txt
             -DBUILT=${PROJECT_BINARY_DIR}/testkit-built-programs.txt -DTO_SIGN=${testkit_to_sign}
             -DMAPS=${LINK_MAP_DIR} -DPYTHON=${THIRD_PARTY_PYTHON}
             -DNOTICES_WRITER=${testkit_notices_writer} -DNOTICES_TABLE=${testkit_notices_table}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
-            -P ${testkit_sources}/make-kit.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/testkit-make.cmake
     ${testkit_signing}
     COMMAND ${testkit_no_secret} ${CMAKE_CPACK_COMMAND}
             --config ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake
     COMMENT "Packing the test kit"
     VERBATIM)
-# The launcher would take the secret from the signing step too: each step says its own.
-set_property(TARGET testkit PROPERTY RULE_LAUNCH_CUSTOM "")
-
-add_dependencies(testkit ${testkit_shipped})
+# Without a secret, the kit depends on what it is made of; with one, on the signing alone.
+if(NOT testkit_fenced)
+    add_dependencies(testkit testkit_inputs)
+endif()
 signing_kind(SIGNING testkit_release_signing_kind)
 if(testkit_release_signing_kind)
     add_dependencies(testkit sign) # bin\ holds the signed programs (signing_add_release_step)
@@ -71,7 +85,7 @@ endif()
 # holds it, with its link map for the kit's notices. Only the programs so named go into the
 # kit: not one that an earlier build left in build/tests/ under a name no target has any more.
 function(testkit_add_program target)
-    add_dependencies(testkit ${target})
+    add_dependencies(testkit_inputs ${target})
     link_map_of(${target}) # ShippedProgram.cmake
     set_property(TARGET testkit APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
 endfunction()
