@@ -31,6 +31,7 @@ build_record_install_rules() # BuildRecord.cmake: BUILDINFO.txt
 #   set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS FILE-OR-TARGET)
 # so that the signing comes after it, and again when it changes.
 set(release_stage ${PROJECT_BINARY_DIR}/release)
+release_archive_name(RELEASE_ARCHIVE_NAME RELEASE_ARCHIVE_FILE) # Signing.cmake
 signing_kind(SIGNING release_signing_kind) # Signing.cmake
 install(CODE "set(release_stage \"${release_stage}\")
               set(release_signed \"${release_signing_kind}\")

@@ -239,6 +239,13 @@ if(NOT signing_kind)
     string(APPEND RELEASE_ARCHIVE_NAME -unsigned)
 endif()
 set(RELEASE_ARCHIVE_FILE ${RELEASE_ARCHIVE_NAME}.zip)
+set_property(GLOBAL PROPERTY RELEASE_ARCHIVE_NAME ${RELEASE_ARCHIVE_NAME})
+# Sets out_name to the release archive's name without .zip and out_file to its file name.
+function(release_archive_name out_name out_file)
+    get_property(name GLOBAL PROPERTY RELEASE_ARCHIVE_NAME)
+    set(${out_name} ${name} PARENT_SCOPE)
+    set(${out_file} ${name}.zip PARENT_SCOPE)
+endfunction()
 
 # The production signing's settings (never the secret), rewritten only when they change, so
 # that a program is signed again when they do.

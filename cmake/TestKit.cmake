@@ -14,6 +14,7 @@
 # to it with testkit_add_program(target) where it is added (tests/CMakeLists.txt,
 # tests/kit/CMakeLists.txt).
 set(testkit_sources ${PROJECT_SOURCE_DIR}/tests/kit)
+release_archive_name(RELEASE_ARCHIVE_NAME RELEASE_ARCHIVE_FILE) # Signing.cmake; README.txt names it
 set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
     configure_file(${testkit_sources}/${name} ${testkit_files}/${name} @ONLY NEWLINE_STYLE CRLF)
@@ -56,6 +57,7 @@ if(testkit_signing_kind)
         --password-variable TESTKIT_SIGNING_PASSWORD ${how})
 endif()
 third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
+link_map_folder(testkit_maps) # ShippedProgram.cmake
 add_custom_target(testkit
     ${testkit_build_inputs}
     COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DPATHS=${testkit_paths}
@@ -63,7 +65,7 @@ add_custom_target(testkit
             -DTESTS=${PROJECT_BINARY_DIR}/tests -DFILES=${testkit_files}
             -DLEFT_OUT=${PROJECT_SOURCE_DIR}/tests/kit-leaves-out.txt
             -DBUILT=${PROJECT_BINARY_DIR}/testkit-built-programs.txt -DTO_SIGN=${testkit_to_sign}
-            -DMAPS=${LINK_MAP_DIR} -DPYTHON=${THIRD_PARTY_PYTHON}
+            -DMAPS=${testkit_maps} -DPYTHON=${THIRD_PARTY_PYTHON}
             -DNOTICES_WRITER=${testkit_notices_writer} -DNOTICES_TABLE=${testkit_notices_table}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
             -P ${PROJECT_SOURCE_DIR}/cmake/testkit-make.cmake

@@ -20,9 +20,10 @@ endfunction()
 function(third_party_notices_install_rules)
     third_party_notices_tools(third_party_writer THIRD_PARTY_TABLE)
     shipped_programs(shipped)
+    link_map_folder(maps) # ShippedProgram.cmake
     set(release_maps "")
     foreach(program ${shipped})
-        list(APPEND release_maps "${LINK_MAP_DIR}/$<TARGET_FILE_NAME:${program}>.map")
+        list(APPEND release_maps "${maps}/$<TARGET_FILE_NAME:${program}>.map")
     endforeach()
     set(release_notices_title "Third-party notices of isp-tools ${PROGRAM_VERSION_TEXT}")
 
