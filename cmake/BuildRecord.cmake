@@ -5,12 +5,12 @@
 # of every tool and library that made the bytes. Written when the release folder is filled
 # (cmake/write-build-record.cmake, run by an install rule), from nothing that depends on the
 # build's folder or time, so that the same commit and options give the same file.
-# Included by Packaging.cmake before its SHA256SUMS step.
-set(build_record_dir ${PROJECT_BINARY_DIR}/build-record)
+# Packaging.cmake calls build_record_install_rules() before its SHA256SUMS step.
 
 # Writes the configure step's values that the record takes into build_record_dir, in a
 # function, so that none of its variables reaches the scope that includes this module.
-function(build_record_values)
+function(build_record_values build_record_dir)
+    release_python(RELEASE_PYTHON) # Packaging.cmake
     # The provider's options, one "NAME=value" line each, as given to the configure step; the
     # pictures' paths are replaced by the files' digests when the record is written.
     set(options "")
@@ -96,13 +96,18 @@ for line in open("/proc/self/maps"):
         endif()
     endforeach()
 endfunction()
-build_record_values()
 
-# The signing step lays out the release again when a recorded value or the writer changes.
-foreach(part options tools unsigned picture source version artwork bitmap)
-    set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS ${build_record_dir}/${part}.txt)
-endforeach()
-set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS
-             ${CMAKE_CURRENT_LIST_DIR}/write-build-record.cmake)
-install(CODE "set(build_record_dir [==[${build_record_dir}]==])" COMPONENT shipped)
-install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/write-build-record.cmake COMPONENT shipped)
+# The record's values, and its install rules, which write BUILDINFO.txt into the release folder.
+function(build_record_install_rules)
+    set(build_record_dir ${PROJECT_BINARY_DIR}/build-record)
+    build_record_values(${build_record_dir})
+
+    # The signing step lays out the release again when a recorded value or the writer changes.
+    foreach(part options tools unsigned picture source version artwork bitmap)
+        set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS ${build_record_dir}/${part}.txt)
+    endforeach()
+    set(writer ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/write-build-record.cmake)
+    set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS ${writer})
+    install(CODE "set(build_record_dir [==[${build_record_dir}]==])" COMPONENT shipped)
+    install(SCRIPT ${writer} COMPONENT shipped)
+endfunction()

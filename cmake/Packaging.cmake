@@ -3,30 +3,38 @@
 # install rules below put in the release folder, SHA256SUMS, their digests in the form that
 # `sha256sum -c` reads, and SHA256SUMS.p7s, its detached signature (cmake/Signing.cmake).
 # Without a certificate it is build/isp-tools-VERSION-win32-unsigned.zip, without the
-# signature.
-install(TARGETS ${SHIPPED_PROGRAMS} RUNTIME DESTINATION . COMPONENT shipped)
+# signature. Included by the root CMakeLists.txt once the shipped programs' targets exist.
+
+# Sets out_var to the Python that rewrites the archive: Debian's own, whose zipfile and zlib
+# make its bytes and BUILDINFO.txt names, never another python3 that comes first on PATH.
+function(release_python out_var)
+    set(python /usr/bin/python3)
+    if(NOT EXISTS ${python})
+        message(FATAL_ERROR "${python} is missing: the release archive is rewritten by "
+                            "Debian's Python 3 (python3; scripts/setup installs it)")
+    endif()
+    set(${out_var} ${python} PARENT_SCOPE)
+endfunction()
+release_python(release_python_checked) # stops the configure step at once when it is missing
+shipped_programs(shipped_programs) # ShippedProgram.cmake
+install(TARGETS ${shipped_programs} RUNTIME DESTINATION . COMPONENT shipped)
 set(program_files "")
-foreach(program ${SHIPPED_PROGRAMS})
+foreach(program ${shipped_programs})
     list(APPEND program_files "$<TARGET_FILE_NAME:${program}>")
 endforeach()
 install(CODE "set(shipped_files \"${program_files}\")" COMPONENT shipped)
 # THIRD-PARTY-NOTICES.txt and isp-tools.cdx.json, before the sums are taken.
-include(${PROJECT_SOURCE_DIR}/cmake/ThirdPartyNotices.cmake)
-# The archive is rewritten by Debian's own Python, whose zipfile and zlib make its bytes and
-# BUILDINFO.txt names: never another python3 that comes first on PATH.
-set(RELEASE_PYTHON /usr/bin/python3)
-if(NOT EXISTS ${RELEASE_PYTHON})
-    message(FATAL_ERROR "${RELEASE_PYTHON} is missing: the release archive is rewritten by "
-                        "Debian's Python 3 (python3; scripts/setup installs it)")
-endif()
-include(${PROJECT_SOURCE_DIR}/cmake/BuildRecord.cmake) # BUILDINFO.txt
+third_party_notices_install_rules() # ThirdPartyNotices.cmake
+build_record_install_rules() # BuildRecord.cmake: BUILDINFO.txt
 # The signing step lays the release folder out here, writes SHA256SUMS and signs it. A file of
 # the release that the build makes is named, or the target that makes it, before that step:
 #   set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS FILE-OR-TARGET)
 # so that the signing comes after it, and again when it changes.
 set(release_stage ${PROJECT_BINARY_DIR}/release)
+release_archive_name(RELEASE_ARCHIVE_NAME RELEASE_ARCHIVE_FILE) # Signing.cmake
+signing_kind(SIGNING release_signing_kind) # Signing.cmake
 install(CODE "set(release_stage \"${release_stage}\")
-              set(release_signed \"${signing_kind}\")
+              set(release_signed \"${release_signing_kind}\")
               set(release_archive \"${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}\")"
         COMPONENT shipped)
 # Every file of the release folder but SHA256SUMS itself and its signature, sorted by name.
@@ -61,14 +69,23 @@ install(CODE [[
         file(COPY_FILE "${release_stage}/SHA256SUMS.p7s" "${folder}/SHA256SUMS.p7s")
     endif()
 ]] COMPONENT shipped)
-signing_add_release_step(${release_stage})
+# What the release is made of: the shipped programs and the targets that make its other files.
+add_custom_target(release_inputs)
+get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
+foreach(item ${shipped_programs} ${release_depends})
+    if(TARGET ${item})
+        add_dependencies(release_inputs ${item})
+    endif()
+endforeach()
+signing_add_release_step(${release_stage} release_inputs)
 
 # The same commit gives the same archive: CPack's own archive is rewritten after it is
 # written, its entries in a fixed order, dated from the commit, without owner.
 function(release_archive_reproducible)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleZip.cmake PARENT_SCOPE)
     set(CPACK_RELEASE_SOURCE_DIR ${PROJECT_SOURCE_DIR} PARENT_SCOPE)
-    set(CPACK_RELEASE_PYTHON ${RELEASE_PYTHON} PARENT_SCOPE)
+    release_python(python)
+    set(CPACK_RELEASE_PYTHON ${python} PARENT_SCOPE)
 endfunction()
 
 set(CPACK_GENERATOR ZIP)
@@ -81,19 +98,22 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};shipped;/")
 release_archive_reproducible()
 include(CPack)
-# Signs (when the build signs) and packs; CPack runs without a secret.
+# Signs (when the build signs) and packs; CPack runs without a secret. When the build may be
+# started with a secret, what the release is made of is built in a fenced build
+# (Signing.cmake), and release depends on sign alone.
+signing_fenced(release_fenced)
+set(release_build_inputs "")
+if(release_fenced)
+    signing_fenced_build(release_build_inputs release_inputs)
+endif()
 add_custom_target(release
+    ${release_build_inputs}
     COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD
             ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
     COMMENT "Packing ${RELEASE_ARCHIVE_FILE}"
     VERBATIM)
-get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
-foreach(item ${SHIPPED_PROGRAMS} ${release_depends})
-    if(TARGET ${item})
-        add_dependencies(release ${item})
-    endif()
-endforeach()
 if(TARGET sign)
     add_dependencies(release sign)
+elseif(NOT release_fenced)
+    add_dependencies(release release_inputs)
 endif()
-include(${PROJECT_SOURCE_DIR}/cmake/TestKit.cmake) # the test kit, beside the release archive

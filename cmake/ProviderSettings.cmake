@@ -7,7 +7,6 @@
 # from provider.cpp.in; the company, copyright and product stand in both programs' version
 # resources (program_version.h.in, ShippedProgram.cmake). Nothing is read at run time.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/ProviderChecks.cmake)
 
 set(PROVIDER_MAIL_DOMAIN "example.com" CACHE STRING
     "Mail domain of the customers' e-mail addresses (user@domain), a host name")

@@ -3,21 +3,15 @@
 # where it was built.
 
 # The programs that a release holds, signed when the build signs. The benchmarks' yardsticks
-# are linked as they are, but not shipped.
-set(SHIPPED_PROGRAMS acctapply backdrop)
+# are linked as they are, but not shipped. shipped_programs(out_var) sets out_var to them.
+set_property(GLOBAL PROPERTY SHIPPED_PROGRAMS acctapply backdrop)
+function(shipped_programs out_var)
+    get_property(programs GLOBAL PROPERTY SHIPPED_PROGRAMS)
+    set(${out_var} ${programs} PARENT_SCOPE)
+endfunction()
 
-# The version lives in project(... VERSION ...). Each part of a VERSIONINFO number is 16 bits.
-foreach(part MAJOR MINOR PATCH TWEAK)
-    if("${PROJECT_VERSION_${part}}" STREQUAL "")
-        set(PROJECT_VERSION_${part} 0)
-    endif()
-    if(NOT PROJECT_VERSION_${part} MATCHES "^[0-9]+$" OR PROJECT_VERSION_${part} GREATER 65535)
-        message(FATAL_ERROR "project VERSION ${PROJECT_VERSION}: each part must be 0 to 65535")
-    endif()
-endforeach()
-set(PROGRAM_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}")
-# The provider's texts of the version resources, checked before they reach the header.
-include(${CMAKE_CURRENT_LIST_DIR}/ProviderSettings.cmake)
+# The version: PROGRAM_VERSION_TEXT and PROJECT_VERSION_*, of the root CMakeLists.txt.
+# The provider's texts of the version resources (ProviderSettings.cmake, included before).
 set(PROGRAM_VERSION_INCLUDE_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/program_version.h.in
                ${PROGRAM_VERSION_INCLUDE_DIR}/program_version.h @ONLY)
@@ -28,11 +22,16 @@ target_compile_options(project_options INTERFACE
 
 # The linker's map of a program, build/link-maps/NAME.exe.map: what the link took from which
 # archive, which cmake/ThirdPartyNotices.cmake turns into the notices that go with it.
-set(LINK_MAP_DIR ${PROJECT_BINARY_DIR}/link-maps)
-file(MAKE_DIRECTORY ${LINK_MAP_DIR})
+# link_map_folder(out_var) sets out_var to their folder.
+function(link_map_folder out_var)
+    set(${out_var} ${PROJECT_BINARY_DIR}/link-maps PARENT_SCOPE)
+endfunction()
+link_map_folder(link_map_dir)
+file(MAKE_DIRECTORY ${link_map_dir})
 function(link_map_of target)
+    link_map_folder(folder)
     target_link_options(${target} PRIVATE
-        "LINKER:-Map=${LINK_MAP_DIR}/$<TARGET_FILE_NAME:${target}>.map")
+        "LINKER:-Map=${folder}/$<TARGET_FILE_NAME:${target}>.map")
 endfunction()
 
 function(finish_shipped_program target)

@@ -7,13 +7,15 @@
 # SIGNING_PASSWORD by the signing step of the build (target sign, below), by cmake/sign-program;
 # it is never passed to CMake, so neither the cache, the generated build files nor the command
 # lines that the build echoes hold it. The configure step needs it not and takes it from the
-# environment of what it starts (CMakeLists.txt); every other step of the build runs without it
-# in its environment.
+# environment of what it starts (CMakeLists.txt). The targets that the build is started with
+# the secret for (sign, release, testkit) depend on no target that compiles, links or converts
+# anything: each first builds what it needs with signing_fenced_build(), a build of its own in
+# which neither secret is in the environment, then runs its signing commands, each with the
+# secret it needs or none.
 # The test kit's own programs (its runner, the test programs and their helpers) are never
 # signed with that certificate: only with a test certificate of their own, given by the same
 # options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
 # secret in TESTKIT_SIGNING_PASSWORD (cmake/TestKit.cmake); without one they stay unsigned.
-include(${CMAKE_CURRENT_LIST_DIR}/ProviderChecks.cmake)
 
 # The passwords belong in the environment only: a -D would keep them in CMakeCache.txt.
 foreach(secret SIGNING_PASSWORD TESTKIT_SIGNING_PASSWORD)
@@ -177,20 +179,42 @@ endfunction()
 
 signing_check_options(SIGNING signing_kind)
 signing_check_options(TESTKIT_SIGNING testkit_signing_kind)
+set_property(GLOBAL PROPERTY SIGNING_KIND "${signing_kind}")
+set_property(GLOBAL PROPERTY TESTKIT_SIGNING_KIND "${testkit_signing_kind}")
+# Sets out_var to how the PREFIX_ options sign (SIGNING: the shipped programs, TESTKIT_SIGNING:
+# the test kit's own), as signing_check_options found it: "" when they do not.
+function(signing_kind prefix out_var)
+    get_property(kind GLOBAL PROPERTY ${prefix}_KIND)
+    set(${out_var} "${kind}" PARENT_SCOPE)
+endfunction()
 
 if(signing_kind OR testkit_signing_kind)
     find_program(OSSLSIGNCODE osslsigncode REQUIRED)
-    # No compiler, linker, resource compiler or build-time converter sees a secret: only the
-    # signing steps. The production signing is the one custom command of a shipped program's
-    # target (BackdropArtwork.cmake converts the picture in a target of its own), which
-    # therefore runs its custom commands with that secret only; the test kit's target gives
-    # each of its steps the environment it needs (cmake/TestKit.cmake).
-    set(without_secrets
-        "${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_COMPILE "${without_secrets}")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${without_secrets}")
-    set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${without_secrets}")
 endif()
+
+# Sets out_var to whether the build may be started with a secret: when it signs the shipped
+# programs or the test kit's. The targets that sign then build what they sign in a fenced build.
+function(signing_fenced out_var)
+    signing_kind(SIGNING production)
+    signing_kind(TESTKIT_SIGNING kit)
+    if(production OR kit)
+        set(${out_var} TRUE PARENT_SCOPE)
+    else()
+        set(${out_var} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Sets out_var to a COMMAND that builds target of this tree in a build of its own, with neither
+# secret in the environment of the build tool or of anything that it starts (compilers,
+# linkers, windres, the artwork converter, every custom command), at the parallel level of the
+# build that runs it (cmake/fenced-build.cmake). A target that the build is started with a
+# secret for depends on no target but sign, and builds what it needs this way first, so that
+# the only steps that the secret's build runs are its own commands.
+function(signing_fenced_build out_var target)
+    set(${out_var} COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
+        --unset=TESTKIT_SIGNING_PASSWORD ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DTARGET=${target} -P ${PROJECT_SOURCE_DIR}/cmake/fenced-build.cmake PARENT_SCOPE)
+endfunction()
 if(signing_kind)
     if(SIGNING_KEY)
         message(STATUS "Signing the programs with ${SIGNING_KEY} through ${SIGNING_PKCS11_MODULE}")
@@ -215,6 +239,13 @@ if(NOT signing_kind)
     string(APPEND RELEASE_ARCHIVE_NAME -unsigned)
 endif()
 set(RELEASE_ARCHIVE_FILE ${RELEASE_ARCHIVE_NAME}.zip)
+set_property(GLOBAL PROPERTY RELEASE_ARCHIVE_NAME ${RELEASE_ARCHIVE_NAME})
+# Sets out_name to the release archive's name without .zip and out_file to its file name.
+function(release_archive_name out_name out_file)
+    get_property(name GLOBAL PROPERTY RELEASE_ARCHIVE_NAME)
+    set(${out_name} ${name} PARENT_SCOPE)
+    set(${out_file} ${name}.zip PARENT_SCOPE)
+endfunction()
 
 # The production signing's settings (never the secret), rewritten only when they change, so
 # that a program is signed again when they do.
@@ -238,7 +269,9 @@ endif()
 # it into bin/NAME.exe. A new link makes the signed archive of the earlier one stale, so it
 # removes it.
 function(sign_shipped_program target)
-    if(NOT signing_kind OR NOT target IN_LIST SHIPPED_PROGRAMS)
+    signing_kind(SIGNING signing_kind)
+    shipped_programs(shipped)
+    if(NOT signing_kind OR NOT target IN_LIST shipped)
         return()
     endif()
     add_custom_command(TARGET ${target} POST_BUILD
@@ -248,32 +281,55 @@ function(sign_shipped_program target)
         VERBATIM)
 endfunction()
 
-# The release's one signing step, target "sign" (part of "all"), after every shipped program's
-# link: signs the programs one after the other from their unsigned copies into bin/, stopping
-# at the first refusal (so that a wrong PIN costs one login), lays out the release folder in
-# STAGE with the install rules of the shipped component, which write SHA256SUMS, and signs
-# SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS). Only the two signing
+# The release's one signing step, target "sign" (and "release", which packs after it): it
+# first builds inputs, a target of the shipped programs and of what makes the release's other
+# files, in a fenced build; then, in a build whose one rule is the signing (target
+# signed_release, which depends on files only: no target, so its build tool starts nothing
+# else), it signs the programs one after the other from their unsigned copies into bin/,
+# stopping at the first refusal (so that a wrong PIN costs one login), lays out the release
+# folder in STAGE with the install rules of the shipped component, which write SHA256SUMS, and
+# signs SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS). Only the two signing
 # commands hold the secret. It first removes the archive, so that a failed signing leaves none
-# behind under the release's name. Target "release" signs and packs.
-function(signing_add_release_step stage)
+# behind under the release's name. The signing runs again when a program is linked again or a
+# file of the release, the signing's settings or the certificate changes.
+function(signing_add_release_step stage inputs)
+    signing_kind(SIGNING signing_kind)
     if(NOT signing_kind)
         return()
     endif()
+    shipped_programs(shipped)
     find_program(SIGNING_OPENSSL openssl REQUIRED DOC "OpenSSL, which signs SHA256SUMS")
     set(script ${PROJECT_SOURCE_DIR}/cmake/sign-program)
     signing_program_options(SIGNING how)
+    # The programs by their paths, not through their targets: a target named in the signing's
+    # commands or dependencies would be built by the build that holds the secret.
     set(names "")
-    foreach(program ${SHIPPED_PROGRAMS})
-        list(APPEND names $<TARGET_FILE_NAME:${program}>)
+    set(unsigned_files "")
+    foreach(program ${shipped})
+        get_target_property(output_name ${program} OUTPUT_NAME)
+        get_target_property(output_folder ${program} RUNTIME_OUTPUT_DIRECTORY)
+        if(output_name OR NOT output_folder STREQUAL CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+            message(FATAL_ERROR "${program}: the signing takes a shipped program as "
+                                "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${program}${CMAKE_EXECUTABLE_SUFFIX}")
+        endif()
+        list(APPEND names ${program}${CMAKE_EXECUTABLE_SUFFIX})
+        list(APPEND unsigned_files
+             ${PROJECT_BINARY_DIR}/unsigned/${program}${CMAKE_EXECUTABLE_SUFFIX})
     endforeach()
-    # The files and targets that make the release's other files (Packaging.cmake).
+    # The files that make the release's other files (Packaging.cmake); their targets are
+    # inputs' (Packaging.cmake).
     get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
-    set(depends ${SHIPPED_PROGRAMS} ${release_depends} ${script} ${signing_settings})
+    set(depends ${unsigned_files} ${script} ${signing_settings})
+    foreach(item ${release_depends})
+        if(NOT TARGET ${item})
+            list(APPEND depends ${item})
+        endif()
+    endforeach()
     set(certificate_from "")
-    list(GET SHIPPED_PROGRAMS 0 first)
+    list(GET names 0 first)
     if(signing_kind STREQUAL token-certificate)
         # The certificate on the token, as osslsigncode put it into the first program.
-        set(certificate_from --certificate-from $<TARGET_FILE:${first}>)
+        set(certificate_from --certificate-from ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${first})
     else()
         list(APPEND depends "${SIGNING_CERTIFICATE}")
     endif()
@@ -286,7 +342,7 @@ function(signing_add_release_step stage)
         COMMAND ${no_secret} ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}
                 ${stage}
         COMMAND ${production} ${script} ${OSSLSIGNCODE} --programs
-                ${PROJECT_BINARY_DIR}/unsigned $<TARGET_FILE_DIR:${first}> ${names} -- ${how}
+                ${PROJECT_BINARY_DIR}/unsigned ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${names} -- ${how}
         COMMAND ${no_secret} --unset=DESTDIR ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR}
                 --component shipped --prefix ${stage}
         COMMAND ${production} ${script} ${OSSLSIGNCODE} --detached ${stage}/SHA256SUMS
@@ -295,7 +351,13 @@ function(signing_add_release_step stage)
         DEPENDS ${depends}
         COMMENT "Signing the release"
         VERBATIM)
-    add_custom_target(sign ALL DEPENDS ${stamp})
-    # Each command above says what it holds.
-    set_property(TARGET sign PROPERTY RULE_LAUNCH_CUSTOM "")
+    add_custom_target(signed_release DEPENDS ${stamp})
+    # The make that runs this target runs its signing rule alone; MAKEFLAGS would name the
+    # outer make's job server, which is closed to it.
+    signing_fenced_build(build_inputs ${inputs})
+    add_custom_target(sign
+        ${build_inputs}
+        COMMAND ${production} --unset=MAKEFLAGS ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}
+                --target signed_release
+        VERBATIM)
 endfunction()

@@ -10,7 +10,11 @@
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
 # certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all.
+# Included by the root CMakeLists.txt before the programs: each program of the kit is named
+# to it with testkit_add_program(target) where it is added (tests/CMakeLists.txt,
+# tests/kit/CMakeLists.txt).
 set(testkit_sources ${PROJECT_SOURCE_DIR}/tests/kit)
+release_archive_name(RELEASE_ARCHIVE_NAME RELEASE_ARCHIVE_FILE) # Signing.cmake; README.txt names it
 set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
     configure_file(${testkit_sources}/${name} ${testkit_files}/${name} @ONLY NEWLINE_STYLE CRLF)
@@ -19,10 +23,24 @@ file(MAKE_DIRECTORY ${testkit_files}/results)
 configure_file(${testkit_sources}/CPackTestKitConfig.cmake.in
                ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake @ONLY)
 
+shipped_programs(testkit_shipped) # ShippedProgram.cmake
 set(testkit_programs "")
-foreach(program ${SHIPPED_PROGRAMS})
+foreach(program ${testkit_shipped})
     list(APPEND testkit_programs "$<TARGET_FILE:${program}>")
 endforeach()
+# The programs' paths, read by make-kit.cmake from this file: a target named in the kit's
+# commands would be a dependency of the kit's target, which is built with the secrets.
+set(testkit_paths ${PROJECT_BINARY_DIR}/testkit-paths.cmake)
+file(GENERATE OUTPUT ${testkit_paths}
+     CONTENT "set(PROGRAMS [==[${testkit_programs}]==])\nset(RUNNER [==[$<TARGET_FILE:run_kit>]==])\n")
+# What the kit is made of: the shipped programs and the kit's programs (testkit_add_program).
+add_custom_target(testkit_inputs)
+add_dependencies(testkit_inputs ${testkit_shipped})
+signing_fenced(testkit_fenced) # Signing.cmake
+set(testkit_build_inputs "")
+if(testkit_fenced)
+    signing_fenced_build(testkit_build_inputs testkit_inputs)
+endif()
 set(testkit_stage ${PROJECT_BINARY_DIR}/testkit)
 set(testkit_to_sign ${PROJECT_BINARY_DIR}/testkit-programs.txt)
 # Each step of the kit runs with no secret in its environment, but for the signing of its own
@@ -30,6 +48,7 @@ set(testkit_to_sign ${PROJECT_BINARY_DIR}/testkit-programs.txt)
 set(testkit_no_secret ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
     --unset=TESTKIT_SIGNING_PASSWORD)
 set(testkit_signing "")
+signing_kind(TESTKIT_SIGNING testkit_signing_kind) # Signing.cmake
 if(testkit_signing_kind)
     signing_program_options(TESTKIT_SIGNING how)
     set(testkit_signing COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
@@ -37,50 +56,40 @@ if(testkit_signing_kind)
         ${testkit_stage} ${PROJECT_BINARY_DIR}/unsigned/testkit
         --password-variable TESTKIT_SIGNING_PASSWORD ${how})
 endif()
+third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
+link_map_folder(testkit_maps) # ShippedProgram.cmake
 add_custom_target(testkit
-    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DSTAGE=${testkit_stage}
-            "-DPROGRAMS=${testkit_programs}" -DTESTS=${PROJECT_BINARY_DIR}/tests
-            -DRUNNER=$<TARGET_FILE:run_kit> -DFILES=${testkit_files}
+    ${testkit_build_inputs}
+    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DPATHS=${testkit_paths}
+            -DMAKE_KIT=${testkit_sources}/make-kit.cmake -DSTAGE=${testkit_stage}
+            -DTESTS=${PROJECT_BINARY_DIR}/tests -DFILES=${testkit_files}
             -DLEFT_OUT=${PROJECT_SOURCE_DIR}/tests/kit-leaves-out.txt
             -DBUILT=${PROJECT_BINARY_DIR}/testkit-built-programs.txt -DTO_SIGN=${testkit_to_sign}
-            -DMAPS=${LINK_MAP_DIR} -DPYTHON=${THIRD_PARTY_PYTHON}
-            -DNOTICES_WRITER=${third_party_writer} -DNOTICES_TABLE=${THIRD_PARTY_TABLE}
+            -DMAPS=${testkit_maps} -DPYTHON=${THIRD_PARTY_PYTHON}
+            -DNOTICES_WRITER=${testkit_notices_writer} -DNOTICES_TABLE=${testkit_notices_table}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
-            -P ${testkit_sources}/make-kit.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/testkit-make.cmake
     ${testkit_signing}
     COMMAND ${testkit_no_secret} ${CMAKE_CPACK_COMMAND}
             --config ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake
     COMMENT "Packing the test kit"
     VERBATIM)
-# The launcher would take the secret from the signing step too: each step says its own.
-set_property(TARGET testkit PROPERTY RULE_LAUNCH_CUSTOM "")
+# Without a secret, the kit depends on what it is made of; with one, on the signing alone.
+if(NOT testkit_fenced)
+    add_dependencies(testkit testkit_inputs)
+endif()
+signing_kind(SIGNING testkit_release_signing_kind)
+if(testkit_release_signing_kind)
+    add_dependencies(testkit sign) # bin\ holds the signed programs (signing_add_release_step)
+endif()
 
-# The kit holds every program built into build/tests/: it is made after all of them.
-function(testkit_after_programs_of directory)
-    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target ${targets})
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            add_dependencies(testkit ${target})
-            link_map_of(${target}) # the kit's notices come from its programs' maps
-            set_property(GLOBAL APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
-        endif()
-    endforeach()
-    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory ${subdirectories})
-        testkit_after_programs_of(${subdirectory})
-    endforeach()
+# Names a program of build/tests/ (or the runner) to the kit, which is made after it and
+# holds it, with its link map for the kit's notices. Only the programs so named go into the
+# kit: not one that an earlier build left in build/tests/ under a name no target has any more.
+function(testkit_add_program target)
+    add_dependencies(testkit_inputs ${target})
+    link_map_of(${target}) # ShippedProgram.cmake
+    set_property(TARGET testkit APPEND PROPERTY TESTKIT_BUILT_PROGRAMS "$<TARGET_FILE:${target}>")
 endfunction()
-function(testkit_after_all_programs)
-    testkit_after_programs_of(${PROJECT_SOURCE_DIR}/tests)
-    add_dependencies(testkit ${SHIPPED_PROGRAMS})
-    if(TARGET sign)
-        add_dependencies(testkit sign) # bin\ holds the signed programs
-    endif()
-    # Only these go into the kit: not a program that an earlier build left in build/tests/
-    # under a name no target has any more.
-    get_property(built GLOBAL PROPERTY TESTKIT_BUILT_PROGRAMS)
-    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/testkit-built-programs.txt
-         CONTENT "$<JOIN:${built},\n>\n")
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL testkit_after_all_programs)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/testkit-built-programs.txt
+     CONTENT "$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:testkit,TESTKIT_BUILT_PROGRAMS>>,\n>\n")

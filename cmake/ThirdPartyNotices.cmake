@@ -3,59 +3,71 @@
 # shipped, signed when the build signs) by cmake/third-party-notices from the linker's maps of
 # the shipped programs (ShippedProgram.cmake). Each third-party part that a map names must have
 # an entry in cmake/third-party-parts.json, which says where its notice is in its Debian
-# package's copyright file; the build stops on one that has none. Included by Packaging.cmake.
+# package's copyright file; the build stops on one that has none. Packaging.cmake calls
+# third_party_notices_install_rules() where the release folder's rules need them.
 
 # Debian's own Python, whatever python3 comes first on PATH.
 find_program(THIRD_PARTY_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
              DOC "the system's Python 3, which writes the third-party notices and the SBOM")
-set(third_party_writer ${PROJECT_SOURCE_DIR}/cmake/third-party-notices)
-set(THIRD_PARTY_TABLE ${PROJECT_SOURCE_DIR}/cmake/third-party-parts.json)
-set(release_maps "")
-foreach(program ${SHIPPED_PROGRAMS})
-    list(APPEND release_maps "${LINK_MAP_DIR}/$<TARGET_FILE_NAME:${program}>.map")
-endforeach()
-set(release_notices_title "Third-party notices of isp-tools ${PROGRAM_VERSION_TEXT}")
+# Sets out_writer and out_table to the notices' writer and its table of third-party parts,
+# which the test kit's notices are written with too (TestKit.cmake).
+function(third_party_notices_tools out_writer out_table)
+    set(${out_writer} ${PROJECT_SOURCE_DIR}/cmake/third-party-notices PARENT_SCOPE)
+    set(${out_table} ${PROJECT_SOURCE_DIR}/cmake/third-party-parts.json PARENT_SCOPE)
+endfunction()
 
-# Written on every build too, so that a part without an entry stops the build as soon as it is
-# linked, not only when the release is packed.
-add_custom_target(third_party_notices ALL
-    COMMAND ${THIRD_PARTY_PYTHON} ${third_party_writer} --table ${THIRD_PARTY_TABLE}
-            --build-dir ${PROJECT_BINARY_DIR} --title ${release_notices_title}
-            --notices ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt ${release_maps}
-    COMMENT "Checking the shipped programs' link maps against the table of third-party parts"
-    VERBATIM)
-add_dependencies(third_party_notices ${SHIPPED_PROGRAMS})
-# The signing step lays out the release after the check, and again when the table changes.
-set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS third_party_notices ${THIRD_PARTY_TABLE}
-             ${third_party_writer})
+# The check of every build, and the install rules that write the release's notices and SBOM.
+function(third_party_notices_install_rules)
+    third_party_notices_tools(third_party_writer THIRD_PARTY_TABLE)
+    shipped_programs(shipped)
+    link_map_folder(maps) # ShippedProgram.cmake
+    set(release_maps "")
+    foreach(program ${shipped})
+        list(APPEND release_maps "${maps}/$<TARGET_FILE_NAME:${program}>.map")
+    endforeach()
+    set(release_notices_title "Third-party notices of isp-tools ${PROGRAM_VERSION_TEXT}")
 
-install(CODE "set(third_party_command [==[${THIRD_PARTY_PYTHON};${third_party_writer};--table;${THIRD_PARTY_TABLE};--build-dir;${PROJECT_BINARY_DIR};--title;${release_notices_title};--version;${PROGRAM_VERSION_TEXT};--picture;$<TARGET_PROPERTY:backdrop,BACKDROP_PICTURE>]==])
-              set(third_party_maps [==[${release_maps}]==])
-              set(third_party_source [==[${PROJECT_SOURCE_DIR}]==])"
-        COMPONENT shipped)
-install(CODE [[
-    set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    # The SBOM's time is the archive's (cmake/ReproducibleZip.cmake): SOURCE_DATE_EPOCH, or the
-    # last commit's time; without either it has none.
-    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-    if(epoch STREQUAL "")
-        execute_process(COMMAND git -C "${third_party_source}" log -1 --format=%ct
-                        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                        RESULT_VARIABLE git_failed ERROR_QUIET)
-        if(git_failed)
-            set(epoch "")
+    # Written on every build too, so that a part without an entry stops the build as soon as it is
+    # linked, not only when the release is packed.
+    add_custom_target(third_party_notices ALL
+        COMMAND ${THIRD_PARTY_PYTHON} ${third_party_writer} --table ${THIRD_PARTY_TABLE}
+                --build-dir ${PROJECT_BINARY_DIR} --title ${release_notices_title}
+                --notices ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt ${release_maps}
+        COMMENT "Checking the shipped programs' link maps against the table of third-party parts"
+        VERBATIM)
+    add_dependencies(third_party_notices ${shipped})
+    # The signing step lays out the release after the check, and again when the table changes.
+    set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS third_party_notices ${THIRD_PARTY_TABLE}
+                 ${third_party_writer})
+
+    install(CODE "set(third_party_command [==[${THIRD_PARTY_PYTHON};${third_party_writer};--table;${THIRD_PARTY_TABLE};--build-dir;${PROJECT_BINARY_DIR};--title;${release_notices_title};--version;${PROGRAM_VERSION_TEXT};--picture;$<TARGET_PROPERTY:backdrop,BACKDROP_PICTURE>]==])
+                  set(third_party_maps [==[${release_maps}]==])
+                  set(third_party_source [==[${PROJECT_SOURCE_DIR}]==])"
+            COMPONENT shipped)
+    install(CODE [[
+        set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+        # The SBOM's time is the archive's (cmake/ReproducibleZip.cmake): SOURCE_DATE_EPOCH, or the
+        # last commit's time; without either it has none.
+        set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+        if(epoch STREQUAL "")
+            execute_process(COMMAND git -C "${third_party_source}" log -1 --format=%ct
+                            OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                            RESULT_VARIABLE git_failed ERROR_QUIET)
+            if(git_failed)
+                set(epoch "")
+            endif()
         endif()
-    endif()
-    set(epoch_option "")
-    if(NOT epoch STREQUAL "")
-        set(epoch_option --epoch "${epoch}")
-    endif()
-    execute_process(COMMAND ${third_party_command} --notices "${folder}/THIRD-PARTY-NOTICES.txt"
-                            --sbom "${folder}/isp-tools.cdx.json" --release-folder "${folder}"
-                            ${epoch_option} ${third_party_maps}
-                    RESULT_VARIABLE failed)
-    if(failed)
-        message(FATAL_ERROR "The release's third-party notices and SBOM could not be written "
-                            "(see the message above)")
-    endif()
-]] COMPONENT shipped)
+        set(epoch_option "")
+        if(NOT epoch STREQUAL "")
+            set(epoch_option --epoch "${epoch}")
+        endif()
+        execute_process(COMMAND ${third_party_command} --notices "${folder}/THIRD-PARTY-NOTICES.txt"
+                                --sbom "${folder}/isp-tools.cdx.json" --release-folder "${folder}"
+                                ${epoch_option} ${third_party_maps}
+                        RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "The release's third-party notices and SBOM could not be written "
+                                "(see the message above)")
+        endif()
+    ]] COMPONENT shipped)
+endfunction()
