@@ -32,6 +32,9 @@ void RemoveLayout(const Layout &layout);
 void CopyOrFail(const std::wstring &from, const std::wstring &to);
 void CopyProgramsInto(const std::wstring &program, const std::wstring &companion);
 void RemoveTree(const std::wstring &folder);
+// The semaphore that each stand-in companion releases once it has noted its start, made on
+// the first call, which also names it to the programs this process starts from then on.
+HANDLE CompanionStartedSignal();
 
 // A registry value as stored: found, its type and its bytes (NUL included). Read from
 // HKEY_CURRENT_USER unless a root is named.

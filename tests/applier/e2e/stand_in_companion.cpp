@@ -1,5 +1,7 @@
 // Stands in for the companion program: appends one line per start to brenvik.log beside
-// itself, "<command line>|<wShowWindow>|<1 when STARTF_USESHOWWINDOW is set>", and ends.
+// itself, "<command line>|<wShowWindow>|<1 when STARTF_USESHOWWINDOW is set>", releases the
+// semaphore that BRENVIK_STARTED_SIGNAL names (if any: the test waits on it for the line),
+// and ends.
 // The kit holds it as stand_in_companion.exe; a test copies it as brenvik.exe into the
 // folders it lays out in its %TEMP%.
 #include <windows.h>
@@ -27,5 +29,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     DWORD written = 0;
     WriteFile(file, line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
     CloseHandle(file);
+
+    char signalName[128];
+    const DWORD nameLength =
+        GetEnvironmentVariableA("BRENVIK_STARTED_SIGNAL", signalName, sizeof signalName);
+    if (nameLength > 0 && nameLength < sizeof signalName) {
+        HANDLE started = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, signalName);
+        if (started != nullptr) {
+            ReleaseSemaphore(started, 1, nullptr);
+            CloseHandle(started);
+        }
+    }
     return 0;
 }

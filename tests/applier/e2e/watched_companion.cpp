@@ -3,9 +3,10 @@
 // that any folder will do, the UTF-8 line
 //   "start <process id>|<command line>|<wShowWindow>|<1 with STARTF_USESHOWWINDOW>|<current
 //   folder>"
-// then works for the milliseconds that the environment variable BRENVIK_BUSY_MS gives (none
-// without it) before it first looks at its messages, notes "ready <process id>" just before
-// that, and ends.
+// releases the semaphore that BRENVIK_STARTED_SIGNAL names, then stays at work, before it
+// first looks at its messages, until the test sets the event that BRENVIK_HOLD_EVENT names
+// (or the test's process, BRENVIK_HOLDER, ends; without these variables it goes on at once),
+// notes "ready <process id>" just before it looks, and ends.
 #include <windows.h>
 
 #include <stdio.h>
@@ -21,6 +22,35 @@ void AppendToLog(const wchar_t *log, const char *line) {
     DWORD written = 0;
     WriteFile(file, line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
     CloseHandle(file);
+}
+
+// The named object of the environment variable's name, or null.
+template <typename Open> HANDLE OpenNamed(const char *variable, Open open) {
+    char name[128];
+    const DWORD length = GetEnvironmentVariableA(variable, name, sizeof name);
+    return length > 0 && length < sizeof name ? open(name) : nullptr;
+}
+
+// Stays at work until the test lets it go, or is gone itself.
+void WaitForRelease() {
+    HANDLE waits[2];
+    DWORD count = 0;
+    if (HANDLE hold = OpenNamed("BRENVIK_HOLD_EVENT", [](const char *name) {
+            return OpenEventA(SYNCHRONIZE, FALSE, name);
+        }))
+        waits[count++] = hold;
+    if (count == 0)
+        return;
+    char holder[32];
+    const DWORD length = GetEnvironmentVariableA("BRENVIK_HOLDER", holder, sizeof holder);
+    if (length > 0 && length < sizeof holder) {
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, strtoul(holder, nullptr, 10));
+        if (process != nullptr)
+            waits[count++] = process;
+    }
+    WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+    for (DWORD i = 0; i < count; ++i)
+        CloseHandle(waits[i]);
 }
 
 void ToUtf8(const wchar_t *text, char *out, int size) {
@@ -48,10 +78,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     snprintf(line, sizeof line, "start %lu|%s|%u|%u|%s\r\n", GetCurrentProcessId(), commandLine,
              startup.wShowWindow, (startup.dwFlags & STARTF_USESHOWWINDOW) ? 1u : 0u, folderText);
     AppendToLog(log, line);
-
-    wchar_t busy[32];
-    if (GetEnvironmentVariableW(L"BRENVIK_BUSY_MS", busy, 32) > 0)
-        Sleep(static_cast<DWORD>(wcstoul(busy, nullptr, 10)));
+    if (HANDLE started = OpenNamed("BRENVIK_STARTED_SIGNAL", [](const char *name) {
+            return OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, name);
+        })) {
+        ReleaseSemaphore(started, 1, nullptr);
+        CloseHandle(started);
+    }
+    WaitForRelease();
 
     // Noted first: a starter that waits until this program is ready for input returns only
     // once the line is there.
