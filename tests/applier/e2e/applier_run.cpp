@@ -74,25 +74,6 @@ void CopyProgramsInto(const std::wstring &program, const std::wstring &companion
         CopyOrFail(found, companion);
 }
 
-void RemoveTree(const std::wstring &folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 const char *const IdentityKeys[6] = {
     "Software\\Microsoft\\Outlook Express",
     "Software\\Microsoft\\Internet Account Manager\\Accounts\\00000001",
