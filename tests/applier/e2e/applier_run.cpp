@@ -67,6 +67,9 @@ void CopyProgramsInto(const std::wstring &program, const std::wstring &companion
     if (companion.empty())
         return;
     CompanionStartedSignal();
+    // Not watched, not held (PlaceWatchedCompanion may have asked for that before).
+    SetEnvironmentVariableA("BRENVIK_WATCHED", nullptr);
+    SetEnvironmentVariableA("BRENVIK_HOLD_EVENT", nullptr);
     // The kit ships the stand-in under a name of its own; only here is it the companion.
     testing::AssertionResult standIn = FindHelperProgram(L"stand_in_companion.exe", &found);
     EXPECT_TRUE(standIn);

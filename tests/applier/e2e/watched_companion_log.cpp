@@ -44,6 +44,7 @@ bool ParseStart(const std::string &line, CompanionStart *start) {
 testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, bool held) {
     DeleteFileW((folder + L"\\companion.log").c_str());
     CompanionStartedSignal();
+    SetEnvironmentVariableA("BRENVIK_WATCHED", "1");
     // Inherited by the applier from this process, and by the companion from the applier.
     if (held) {
         ResetEvent(HoldEvent());
@@ -53,7 +54,7 @@ testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, bool 
         SetEnvironmentVariableA("BRENVIK_HOLD_EVENT", nullptr);
     }
     std::wstring companion;
-    testing::AssertionResult found = FindHelperProgram(L"watched_brenvik.exe", &companion);
+    testing::AssertionResult found = FindHelperProgram(L"stand_in_companion.exe", &companion);
     if (found)
         CopyOrFail(companion, folder + L"\\brenvik.exe");
     return found;

@@ -1,4 +1,4 @@
-// The watched stand-in companion (watched_companion.cpp): put in place of brenvik.exe, and
+// The stand-in companion (watched_companion.cpp), watched: put in place of brenvik.exe, and
 // what it noted read back.
 #pragma once
 
