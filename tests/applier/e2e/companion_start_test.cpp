@@ -17,11 +17,6 @@ namespace {
 constexpr DWORD RunLimitMs = 30000;
 constexpr DWORD PollMs = 10;
 
-struct BoxMoment {
-    std::wstring caption;
-    CompanionLog log; // as the companions had noted it while the box was up
-};
-
 // Starts the layout's acctapply on the account file from folder, with CreateProcessA's flags.
 bool StartApplier(const Layout &layout, const std::string &account, const std::string &folder,
                   DWORD flags, PROCESS_INFORMATION *process) {
@@ -47,50 +42,28 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     PROCESS_INFORMATION process;
     ASSERT_TRUE(StartApplier(layout, account, layout.root, 0, &process));
 
-    std::vector<BoxMoment> boxes;
-    bool ended = false;
-    CompanionLog atEnd;
-    for (DWORD waited = 0; !ended && waited < RunLimitMs; waited += PollMs) {
-        if (HWND box = FindBoxOfProcess(process.dwProcessId)) {
-            BoxMoment moment;
-            moment.caption = BoxCaptionW(box);
-            // The box is up: the companion started for it notes its start first.
-            moment.log = WaitForCompanionStarts(app, boxes.size() + 1, RunLimitMs);
-            PressOk(box);
-            for (DWORD gone = 0; gone < RunLimitMs && IsWindow(box); gone += PollMs)
-                Sleep(PollMs);
-            boxes.push_back(moment);
-            continue;
-        }
-        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) {
-            ended = true;
-            atEnd = ReadCompanionLog(app);
-        }
-    }
-    if (!ended)
-        TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = STILL_ACTIVE;
-    WaitForSingleObject(process.hProcess, RunLimitMs);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Each box is confirmed once the companion started for it has noted its start in
+    // brenvik.log; its companion.log notes are read once acctapply has ended, while the
+    // companions are still held.
+    layout.companionLog = layout.app + "\\brenvik.log";
+    const RunResult run = WatchApplierRun(process, &layout);
+    const CompanionLog atEnd = ReadCompanionLog(app);
     // Only now are the companions let go: a start that waited for one to be ready would
     // have shown no box and never ended.
     const testing::AssertionResult released = ReleaseCompanions(app, 2, RunLimitMs);
     const CompanionLog log = ReadCompanionLog(app);
     RemoveLayout(layout);
 
-    ASSERT_TRUE(ended) << "still running after " << RunLimitMs
-                       << " ms, while its companions were at work";
+    ASSERT_TRUE(run.ended) << "still running after the time allowed, while its companions "
+                              "were at work";
     EXPECT_TRUE(released);
-    EXPECT_EQ(exitCode, 0u);
-    ASSERT_EQ(boxes.size(), 2u);
-    for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.boxes.size(), 2u);
+    for (size_t i = 0; i < run.boxes.size(); ++i) {
         SCOPED_TRACE("box " + std::to_string(i + 1));
-        EXPECT_EQ(boxes[i].caption, L"Info");
+        EXPECT_EQ(run.boxes[i].wideCaption, L"Info");
         // The companion for this line was started before its box.
-        EXPECT_EQ(boxes[i].log.starts.size(), i + 1);
-        EXPECT_TRUE(boxes[i].log.ready.empty()) << "a companion was not held";
+        EXPECT_EQ(CountLines(run.boxes[i].atBox.companionLog), static_cast<int>(i + 1));
     }
     EXPECT_TRUE(atEnd.ready.empty()) << "a companion was not held";
 
