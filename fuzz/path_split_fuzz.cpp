@@ -5,19 +5,11 @@
 // bytes of double-byte characters never counting; the working folder is drive and directory
 // less one trailing backslash.
 #include "applier_logic.h"
+#include "lead_bytes.h"
 
 #include "fuzz_support.h"
 
 namespace {
-
-bool NoLeadBytes(unsigned char) {
-    return false;
-}
-
-// Lead bytes of code page 932: 0x81-0x9F and 0xE0-0xFC.
-bool ShiftJisLeadBytes(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';

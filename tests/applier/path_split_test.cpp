@@ -2,17 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "applier_logic.h"
+#include "lead_bytes.h"
 
 namespace {
-
-bool NoLeadBytes(unsigned char) {
-    return false;
-}
-
-// Lead bytes of a double-byte code page such as 932: 0x81-0x9F and 0xE0-0xFC.
-bool ShiftJisLeadBytes(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 struct SplitCase {
     const char *path;

@@ -6,12 +6,9 @@
 
 #include "applier_logic.h"
 #include "code_page.h"
+#include "lead_bytes.h"
 
 namespace {
-
-bool NoLeadBytes(unsigned char) {
-    return false;
-}
 
 struct WayCase {
     const char *what;

@@ -81,8 +81,8 @@ TEST_F(BackdropResources, HoldOneBitmapNumbered101InGerman) {
     std::vector<uintptr_t> names;
     EnumResourceNamesA(module, RT_BITMAP, CollectName, reinterpret_cast<LONG_PTR>(&names));
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0], static_cast<uintptr_t>(BackdropPictureId));
-    EXPECT_EQ(BackdropPictureId, 101);
+    // The number a customer's "backdrop.exe 101" names, read from the file itself.
+    EXPECT_EQ(names[0], static_cast<uintptr_t>(101));
 
     std::vector<WORD> languages;
     EnumResourceLanguagesA(module, RT_BITMAP, MAKEINTRESOURCEA(BackdropPictureId), CollectLanguage,

@@ -247,6 +247,24 @@ struct Ending {
     const char *program;
 };
 
+// Waits until backdrop's thread has dealt with everything the input put into its queue,
+// whatever it did with it: a window is painted only when its thread's queue holds no sent,
+// posted or input message (nor a quit), so the input is through once a fresh invalidation of
+// the window has been painted. True when the window was painted and is still there; false when
+// it was destroyed or its process ended instead, or neither came within limitMs.
+bool StillThereOnceInputIsHandled(HANDLE process, HWND window, DWORD limitMs) {
+    constexpr DWORD PollMs = 10;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+    for (DWORD waited = 0; waited < limitMs; waited += PollMs) {
+        if (WaitForSingleObject(process, PollMs) == WAIT_OBJECT_0)
+            return false;
+        // A destroyed window has no update region either.
+        if (!GetUpdateRect(window, nullptr, FALSE))
+            return IsWindow(window) && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    }
+    return false;
+}
+
 void StartAndDestroy(const char *desktop, void *context) {
     const Ending &ending = *static_cast<const Ending *>(context);
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
@@ -275,7 +293,7 @@ void StartAndDestroy(const char *desktop, void *context) {
         input[5].ki.wVk = VK_MENU;
         input[5].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput(6, input, sizeof input[0]);
-        EXPECT_EQ(WaitForSingleObject(backdrop.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT))
+        EXPECT_TRUE(StillThereOnceInputIsHandled(backdrop.hProcess, window, ExitTimeoutMs))
             << "ended on user input";
 
         PostMessageA(window, WM_DESTROY, 0, 0);

@@ -224,14 +224,14 @@ TEST_P(AcctapplyFolder, ProfileFilesLandBesideTheProgramAndOneFolderUp) {
     if (c.withLookAlike && lookAlike != below && lookAlike.find(L'?') == std::wstring::npos)
         MakeWideFolders(layout.root + L"\\" + lookAlike);
 
-    ASSERT_TRUE(PlaceWatchedCompanion(layout.app, 0));
+    ASSERT_TRUE(PlaceWatchedCompanion(layout.app, true));
 
     std::wstring account = AccountFile(layout, "folder-user");
     RunResult run = RunFromElsewhere(layout, L"\"" + account + L"\"");
     ExpectApplied(layout, run, "folder-user");
     ExpectNoOtherProfileFiles(layout);
     // The companion started once, hidden, without arguments, in the program's folder.
-    WaitForCompanionsReady(layout.app, 10000);
+    EXPECT_TRUE(ReleaseCompanions(layout.app, 1, 30000));
     const CompanionLog companion = ReadCompanionLog(layout.app);
     ASSERT_EQ(companion.starts.size(), 1u);
     EXPECT_EQ(companion.starts[0].commandLine, "brenvik.exe");

@@ -9,18 +9,17 @@
 namespace {
 
 constexpr DWORD RunTimeLimitMs = 30000;
-constexpr DWORD CompanionWaitMs = 5000;
 constexpr DWORD PollMs = 10;
 
-// The box is up: let the companion, started just before it, note its start first.
+// The box is up: let the companion, started just before it, note its start first. Each note
+// releases the semaphore once, so the wait ends with the note; only a companion that never
+// came takes the run's whole limit.
 void WaitForCompanion(const Layout &layout, int starts) {
     if (layout.companionLog.empty())
         return;
-    for (DWORD waited = 0; waited < CompanionWaitMs; waited += PollMs) {
-        if (CountLines(ReadFileBytes(layout.companionLog)) >= starts)
+    while (CountLines(ReadFileBytes(layout.companionLog)) < starts)
+        if (WaitForSingleObject(CompanionStartedSignal(), RunTimeLimitMs) != WAIT_OBJECT_0)
             return;
-        Sleep(PollMs);
-    }
 }
 
 // Without a layout the box is read and confirmed, and nothing else is noted.
@@ -41,6 +40,18 @@ BoxSeen ConfirmBox(const Layout *layout, HWND box, int infoBoxesBefore) {
 
 } // namespace
 
+HANDLE CompanionStartedSignal() {
+    static const HANDLE signal = [] {
+        const std::string name =
+            "Local\\isp-tools-companion-started-" + std::to_string(GetCurrentProcessId());
+        HANDLE made = CreateSemaphoreA(nullptr, 0, 0x7fffffff, name.c_str());
+        // Inherited by acctapply, and from it by the companions it starts.
+        SetEnvironmentVariableA("BRENVIK_STARTED_SIGNAL", name.c_str());
+        return made;
+    }();
+    return signal;
+}
+
 void CopyOrFail(const std::wstring &from, const std::wstring &to) {
     if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
         ADD_FAILURE() << "cannot copy " << Narrow(from) << " to " << Narrow(to) << " (error "
@@ -55,30 +66,15 @@ void CopyProgramsInto(const std::wstring &program, const std::wstring &companion
         CopyOrFail(found, program);
     if (companion.empty())
         return;
+    CompanionStartedSignal();
+    // Not watched, not held (PlaceWatchedCompanion may have asked for that before).
+    SetEnvironmentVariableA("BRENVIK_WATCHED", nullptr);
+    SetEnvironmentVariableA("BRENVIK_HOLD_EVENT", nullptr);
     // The kit ships the stand-in under a name of its own; only here is it the companion.
     testing::AssertionResult standIn = FindHelperProgram(L"stand_in_companion.exe", &found);
     EXPECT_TRUE(standIn);
     if (standIn)
         CopyOrFail(found, companion);
-}
-
-void RemoveTree(const std::wstring &folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring path = folder + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 const char *const IdentityKeys[6] = {

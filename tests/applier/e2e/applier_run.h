@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit_paths.h"
+#include "remove_tree.h"
 
 // <root>\isp\app\acctapply.exe, with the companion beside it unless left out. The program
 // under test and the stand-in companion are found as kit_paths.h says; a test fails, naming
@@ -28,10 +29,12 @@ void RemoveLayout(const Layout &layout);
 
 // The pieces that lay out a folder, through the wide calls so that any name will do: a copy
 // that fails the test when it fails, acctapply.exe and (unless companion is "") the
-// companion copied to those paths, and a folder removed with everything below it.
+// companion copied to those paths (RemoveTree, from remove_tree.h, takes a folder away).
 void CopyOrFail(const std::wstring &from, const std::wstring &to);
 void CopyProgramsInto(const std::wstring &program, const std::wstring &companion);
-void RemoveTree(const std::wstring &folder);
+// The semaphore that each stand-in companion releases once it has noted its start, made on
+// the first call, which also names it to the programs this process starts from then on.
+HANDLE CompanionStartedSignal();
 
 // A registry value as stored: found, its type and its bytes (NUL included). Read from
 // HKEY_CURRENT_USER unless a root is named.

@@ -1,6 +1,6 @@
 // acctapply.exe starts its companion for every "username=" line and goes on at once: with a
-// stand-in companion that works for a while before it first looks at its messages, each box
-// comes without waiting for it, and acctapply ends while the companions still work.
+// stand-in companion that stays at work, before it first looks at its messages, until the test
+// lets it go, each box comes and acctapply ends while the companions are still at work.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -13,28 +13,9 @@
 
 namespace {
 
-// Far longer than a box takes to come: a start that waited for the companion would show.
-constexpr DWORD CompanionBusyMs = 8000;
+// Limits for a failure only: each wait ends with what it waits for.
 constexpr DWORD RunLimitMs = 30000;
-constexpr DWORD StartNoteMs = 5000;
 constexpr DWORD PollMs = 10;
-
-struct BoxMoment {
-    std::wstring caption;
-    DWORD shownAfterMs;     // since acctapply was started
-    DWORD confirmedAfterMs; // since acctapply was started, when OK was pressed
-    CompanionLog log;       // as the companions had noted it while the box was up
-};
-
-// The box is up: give the companion started for it the time to note its start.
-CompanionLog LogWithStarts(const std::wstring &folder, size_t starts) {
-    CompanionLog log = ReadCompanionLog(folder);
-    for (DWORD waited = 0; log.starts.size() < starts && waited < StartNoteMs; waited += PollMs) {
-        Sleep(PollMs);
-        log = ReadCompanionLog(folder);
-    }
-    return log;
-}
 
 // Starts the layout's acctapply on the account file from folder, with CreateProcessA's flags.
 bool StartApplier(const Layout &layout, const std::string &account, const std::string &folder,
@@ -48,78 +29,43 @@ bool StartApplier(const Layout &layout, const std::string &account, const std::s
                           nullptr, folder.c_str(), &startup, process) != FALSE;
 }
 
-bool IsReady(const CompanionLog &log, unsigned long processId) {
-    for (unsigned long ready : log.ready)
-        if (ready == processId)
-            return true;
-    return false;
-}
-
 TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     ASSERT_ANSI_PATH(LayoutCanBeMade());
     Layout layout = MakeLayout(false);
     const std::wstring app = FromAnsi(layout.app);
-    ASSERT_TRUE(PlaceWatchedCompanion(app, CompanionBusyMs));
+    ASSERT_TRUE(PlaceWatchedCompanion(app, true));
     const std::string account = layout.root + "\\account.txt";
     WriteFileBytes(account, "username=first\r\nemail=x@example.net\r\nusername=second\r\n");
 
     // Started from another folder: the companion's folder is the program's only because
     // acctapply entered it.
     PROCESS_INFORMATION process;
-    const DWORD started = GetTickCount();
     ASSERT_TRUE(StartApplier(layout, account, layout.root, 0, &process));
 
-    std::vector<BoxMoment> boxes;
-    bool ended = false;
-    CompanionLog atEnd;
-    for (DWORD waited = 0; !ended && waited < RunLimitMs; waited += PollMs) {
-        if (HWND box = FindBoxOfProcess(process.dwProcessId)) {
-            BoxMoment moment;
-            moment.shownAfterMs = GetTickCount() - started;
-            moment.caption = BoxCaptionW(box);
-            moment.log = LogWithStarts(app, boxes.size() + 1);
-            moment.confirmedAfterMs = GetTickCount() - started;
-            PressOk(box);
-            for (DWORD gone = 0; gone < RunLimitMs && IsWindow(box); gone += PollMs)
-                Sleep(PollMs);
-            boxes.push_back(moment);
-            continue;
-        }
-        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) {
-            ended = true;
-            atEnd = ReadCompanionLog(app);
-        }
-    }
-    if (!ended)
-        TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = STILL_ACTIVE;
-    WaitForSingleObject(process.hProcess, RunLimitMs);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    WaitForCompanionsReady(app, 2 * CompanionBusyMs + RunLimitMs);
+    // Each box is confirmed once the companion started for it has noted its start in
+    // brenvik.log; its companion.log notes are read once acctapply has ended, while the
+    // companions are still held.
+    layout.companionLog = layout.app + "\\brenvik.log";
+    const RunResult run = WatchApplierRun(process, &layout);
+    const CompanionLog atEnd = ReadCompanionLog(app);
+    // Only now are the companions let go: a start that waited for one to be ready would
+    // have shown no box and never ended.
+    const testing::AssertionResult released = ReleaseCompanions(app, 2, RunLimitMs);
     const CompanionLog log = ReadCompanionLog(app);
     RemoveLayout(layout);
 
-    ASSERT_TRUE(ended) << "still running after " << RunLimitMs << " ms";
-    EXPECT_EQ(exitCode, 0u);
-    ASSERT_EQ(boxes.size(), 2u);
-    const DWORD firstWait = boxes[0].shownAfterMs;
-    const DWORD secondWait = boxes[1].shownAfterMs - boxes[0].confirmedAfterMs;
-    printf("first box %lu ms after the start, second box %lu ms after the first OK; the "
-           "companion works %lu ms before it is ready\n",
-           firstWait, secondWait, CompanionBusyMs);
-    for (size_t i = 0; i < boxes.size(); ++i) {
+    ASSERT_TRUE(run.ended) << "still running after the time allowed, while its companions "
+                              "were at work";
+    EXPECT_TRUE(released);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.boxes.size(), 2u);
+    for (size_t i = 0; i < run.boxes.size(); ++i) {
         SCOPED_TRACE("box " + std::to_string(i + 1));
-        EXPECT_EQ(boxes[i].caption, L"Info");
-        // The companion for this line has started and is still at work.
-        ASSERT_EQ(boxes[i].log.starts.size(), i + 1);
-        EXPECT_FALSE(IsReady(boxes[i].log, boxes[i].log.starts[i].processId))
-            << "the box waited until the companion was ready";
+        EXPECT_EQ(run.boxes[i].wideCaption, L"Info");
+        // The companion for this line was started before its box.
+        EXPECT_EQ(CountLines(run.boxes[i].atBox.companionLog), static_cast<int>(i + 1));
     }
-    EXPECT_LT(secondWait, CompanionBusyMs);
-    // acctapply was done before either companion was ready.
-    EXPECT_TRUE(atEnd.ready.empty());
+    EXPECT_TRUE(atEnd.ready.empty()) << "a companion was not held";
 
     ASSERT_EQ(log.starts.size(), 2u);
     EXPECT_NE(log.starts[0].processId, log.starts[1].processId);
@@ -160,10 +106,10 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         const std::wstring onPath = FromAnsi(layout.root + "\\on-path");
         CreateDirectoryW(launch.c_str(), nullptr);
         CreateDirectoryW(onPath.c_str(), nullptr);
-        ASSERT_TRUE(PlaceWatchedCompanion(launch, 0));
-        ASSERT_TRUE(PlaceWatchedCompanion(onPath, 0));
+        ASSERT_TRUE(PlaceWatchedCompanion(launch, false));
+        ASSERT_TRUE(PlaceWatchedCompanion(onPath, false));
         if (beside) {
-            ASSERT_TRUE(PlaceWatchedCompanion(app, 0));
+            ASSERT_TRUE(PlaceWatchedCompanion(app, false));
         }
         const std::string account = layout.root + "\\account.txt";
         WriteFileBytes(account, "username=alone\r\n");

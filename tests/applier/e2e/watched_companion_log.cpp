@@ -7,7 +7,15 @@
 
 namespace {
 
-constexpr DWORD PollMs = 50;
+std::string HoldEventName() {
+    return "Local\\isp-tools-companion-hold-" + std::to_string(GetCurrentProcessId());
+}
+
+// Manual-reset, made unset: the held companions wait for it.
+HANDLE HoldEvent() {
+    static const HANDLE hold = CreateEventA(nullptr, TRUE, FALSE, HoldEventName().c_str());
+    return hold;
+}
 
 std::string ReadLog(const std::wstring &folder) {
     return ReadFileBytes(folder + L"\\companion.log");
@@ -33,12 +41,20 @@ bool ParseStart(const std::string &line, CompanionStart *start) {
 
 } // namespace
 
-testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, DWORD busyMs) {
+testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, bool held) {
     DeleteFileW((folder + L"\\companion.log").c_str());
+    CompanionStartedSignal();
+    SetEnvironmentVariableA("BRENVIK_WATCHED", "1");
     // Inherited by the applier from this process, and by the companion from the applier.
-    SetEnvironmentVariableW(L"BRENVIK_BUSY_MS", std::to_wstring(busyMs).c_str());
+    if (held) {
+        ResetEvent(HoldEvent());
+        SetEnvironmentVariableA("BRENVIK_HOLD_EVENT", HoldEventName().c_str());
+        SetEnvironmentVariableA("BRENVIK_HOLDER", std::to_string(GetCurrentProcessId()).c_str());
+    } else {
+        SetEnvironmentVariableA("BRENVIK_HOLD_EVENT", nullptr);
+    }
     std::wstring companion;
-    testing::AssertionResult found = FindHelperProgram(L"watched_brenvik.exe", &companion);
+    testing::AssertionResult found = FindHelperProgram(L"stand_in_companion.exe", &companion);
     if (found)
         CopyOrFail(companion, folder + L"\\brenvik.exe");
     return found;
@@ -60,13 +76,33 @@ CompanionLog ReadCompanionLog(const std::wstring &folder) {
     return log;
 }
 
-void WaitForCompanionsReady(const std::wstring &folder, DWORD limitMs) {
-    for (DWORD waited = 0; waited < limitMs; waited += PollMs) {
-        const CompanionLog log = ReadCompanionLog(folder);
-        if (log.ready.size() >= log.starts.size()) {
-            Sleep(500); // a ready companion ends right after its note, and frees its file
-            return;
-        }
-        Sleep(PollMs);
+CompanionLog WaitForCompanionStarts(const std::wstring &folder, size_t starts, DWORD limitMs) {
+    CompanionLog log = ReadCompanionLog(folder);
+    while (log.starts.size() < starts &&
+           WaitForSingleObject(CompanionStartedSignal(), limitMs) == WAIT_OBJECT_0)
+        log = ReadCompanionLog(folder);
+    return log;
+}
+
+testing::AssertionResult ReleaseCompanions(const std::wstring &folder, size_t starts,
+                                           DWORD limitMs) {
+    const CompanionLog log = WaitForCompanionStarts(folder, starts, limitMs);
+    // Held, each of them is still there to be opened.
+    std::vector<HANDLE> processes;
+    for (const CompanionStart &start : log.starts)
+        if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, start.processId))
+            processes.push_back(process);
+    SetEvent(HoldEvent());
+    bool ended = true;
+    for (HANDLE process : processes) {
+        ended = WaitForSingleObject(process, limitMs) == WAIT_OBJECT_0 && ended;
+        CloseHandle(process);
     }
+    if (log.starts.size() < starts)
+        return testing::AssertionFailure()
+               << log.starts.size() << " companion starts noted, not " << starts;
+    if (!ended)
+        return testing::AssertionFailure()
+               << "a companion still ran " << limitMs << " ms after it was let go";
+    return testing::AssertionSuccess();
 }

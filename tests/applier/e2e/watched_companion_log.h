@@ -1,4 +1,4 @@
-// The watched stand-in companion (watched_companion.cpp): put in place of brenvik.exe, and
+// The stand-in companion (watched_companion.cpp), watched: put in place of brenvik.exe, and
 // what it noted read back.
 #pragma once
 
@@ -21,9 +21,14 @@ struct CompanionLog {
 };
 
 // Copies the stand-in, one of the kit's helper programs, into folder as brenvik.exe; a failure
-// naming it when it is not found. busyMs: how long each start works before it reads its
-// messages.
-testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, DWORD busyMs);
+// naming it when it is not found. held: each start it makes from then on stays at work,
+// before it reads its messages, until ReleaseCompanions lets it go; otherwise it goes on at
+// once.
+testing::AssertionResult PlaceWatchedCompanion(const std::wstring &folder, bool held);
 CompanionLog ReadCompanionLog(const std::wstring &folder);
-// Waits until as many starts as the log holds are ready, so that their file can be removed.
-void WaitForCompanionsReady(const std::wstring &folder, DWORD limitMs);
+// The log once it holds this many starts, or as it stands when none came for limitMs.
+CompanionLog WaitForCompanionStarts(const std::wstring &folder, size_t starts, DWORD limitMs);
+// Waits for this many starts, lets the held companions go and waits until they have ended,
+// so that their files can be removed.
+testing::AssertionResult ReleaseCompanions(const std::wstring &folder, size_t starts,
+                                           DWORD limitMs);
