@@ -130,9 +130,8 @@ function(backdrop_artwork_steps)
         DEPENDS ${converter} "${BACKDROP_ARTWORK}"
         COMMENT "Converting ${BACKDROP_ARTWORK} into backdrop's picture"
         VERBATIM)
-    # Converted by a target of its own, so that backdrop's own custom command is the signing
-    # alone (see Signing.cmake); backdrop/CMakeLists.txt compiles the resource script again when
-    # the picture changes.
+    # Converted by a target of its own, which backdrop waits for; backdrop/CMakeLists.txt
+    # compiles the resource script again when the picture changes.
     add_custom_target(backdrop_artwork DEPENDS ${BACKDROP_PICTURE})
     add_dependencies(backdrop backdrop_artwork)
     target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${artwork_folder}>)
