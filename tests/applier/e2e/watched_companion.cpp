@@ -17,9 +17,19 @@
 
 namespace {
 
+// Companions let go at once append at once, and an append is not atomic everywhere (under
+// Wine two of them can land at the same end and one line is lost): each takes the log for
+// itself, and one that finds it taken tries again.
 void AppendToLog(const wchar_t *log, const char *line) {
-    HANDLE file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int tries = 0; tries < 5000 && file == INVALID_HANDLE_VALUE; ++tries) {
+        file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION)
+            return;
+        if (file == INVALID_HANDLE_VALUE)
+            Sleep(1);
+    }
     if (file == INVALID_HANDLE_VALUE)
         return;
     DWORD written = 0;
