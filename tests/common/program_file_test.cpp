@@ -1,11 +1,13 @@
-// backdrop.exe as a file: a 32-bit GUI program that imports only system DLLs, carries the
-// built-in picture as German bitmap 101, the loader's hardening marks and the project's version;
-// and the picture's generator still writes exactly the committed bitmap.
+// The shipped programs as files, one table over acctapply.exe and backdrop.exe: 32-bit GUI
+// programs that import only system DLLs, carry the loader's hardening marks, the project's
+// version in German and the committed manifest; backdrop's built-in picture as German bitmap
+// 101; and the picture's generator still writes exactly the committed bitmap.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <stdio.h>
 #include <string.h>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <wchar.h>
@@ -25,19 +27,60 @@ constexpr size_t PackedPictureSize = 787496;
 constexpr WORD GermanGermany = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
 static_assert(GermanGermany == 1031, "German (Germany)");
 
-// The program under test and the committed manifest that it must carry.
-class BackdropFile : public testing::Test {
+// What each program's file must be: its name, the committed manifest it carries, the internal
+// name in its version, and whether its manifest asks for the common controls 6 (acctapply's
+// box in the system's visual style; backdrop shows no box).
+struct Program {
+    const char *name;
+    const wchar_t *file, *manifest;
+    bool commonControls;
+};
+
+const Program Programs[] = {
+    {"acctapply", L"acctapply.exe", L"acctapply.manifest", true},
+    {"backdrop", L"backdrop.exe", L"backdrop.manifest", false},
+};
+
+// The case's program by its name in test messages.
+void PrintTo(const Program &program, std::ostream *out) {
+    *out << program.name;
+}
+
+// The program under test, and the committed manifest that it must carry.
+class ProgramFile : public testing::TestWithParam<Program> {
   protected:
     void SetUp() override {
-        ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &program));
-        ASSERT_ANSI_PATH(FindFixtureA(L"backdrop.manifest", &manifest));
+        ASSERT_ANSI_PATH(FindProgramUnderTestA(GetParam().file, &program));
+        ASSERT_ANSI_PATH(FindFixtureA(GetParam().manifest, &manifest));
     }
     std::string program, manifest;
 };
 
-TEST_F(BackdropFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
+TEST_P(ProgramFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
     ExpectGuiProgramImportingOnlySystemDlls(program.c_str());
 }
+
+TEST_P(ProgramFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
+    ExpectHardenedProgramFile(program.c_str());
+}
+
+TEST_P(ProgramFile, CarriesTheProjectVersionInGerman) {
+    ExpectProjectVersionInGerman(program.c_str(), GetParam().name);
+}
+
+TEST_P(ProgramFile, CarriesTheCommittedManifest) {
+    ExpectOneManifestResource(program.c_str(), manifest.c_str());
+}
+
+TEST_P(ProgramFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
+    ExpectManifestDeclarations(program.c_str(), GetParam().commonControls);
+}
+
+std::string ProgramName(const testing::TestParamInfo<Program> &run) {
+    return run.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFile, testing::ValuesIn(Programs), ProgramName);
 
 // The picture file that the build put into the program: the committed lake, or a provider's
 // converted artwork; for programs of another build, the file that ISP_EXPECT_PICTURE names.
@@ -146,14 +189,6 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
     }
 }
 
-TEST_F(BackdropFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
-    ExpectHardenedProgramFile(program.c_str());
-}
-
-TEST_F(BackdropFile, CarriesTheProjectVersionInGerman) {
-    ExpectProjectVersionInGerman(program.c_str(), "backdrop");
-}
-
 TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     std::string generatorFile, committedPicture;
     ASSERT_ANSI_PATH(FindHelperProgramA(L"make_backdrop_picture.exe", &generatorFile));
@@ -188,15 +223,6 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     EXPECT_EQ(differing, 0u) << "bytes differ; rebuild backdrop.bmp as make_picture.cpp says";
 }
 
-TEST_F(BackdropFile, CarriesTheCommittedManifest) {
-    ExpectOneManifestResource(program.c_str(), manifest.c_str());
-}
-
-// backdrop shows no box, so it needs no common controls.
-TEST_F(BackdropFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
-    ExpectManifestDeclarations(program.c_str(), false);
-}
-
 // The test programs and their helpers carry backdrop's manifest too: system DPI aware, they
 // read the screen in the pixels that backdrop paints, on a scaled desktop as well.
 TEST(TestPrograms, CarryTheManifestOfThePrograms) {
@@ -215,6 +241,62 @@ TEST(TestPrograms, CarryTheManifestOfThePrograms) {
         ExpectOneManifestResource(ansi.c_str(), manifest.c_str());
         ExpectManifestDeclarations(ansi.c_str(), false);
     }
+}
+
+// The file at path made anew with these bytes; false when it cannot be made.
+bool WriteWholeFile(const char *path, const std::string &bytes) {
+    FILE *file = fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    return true;
+}
+
+// Wine starts a program whatever its manifest holds, so the checks stand in for Windows'
+// refusal to start one whose manifest is not well-formed: the manifest parser behind the
+// activation context must turn such manifests down, and where it lets damage pass (text
+// before the XML declaration), the strict XML parser must not.
+TEST(ManifestParser, RefusesDamagedManifests) {
+    std::string manifest;
+    ASSERT_ANSI_PATH(FindFixtureA(L"acctapply.manifest", &manifest));
+    const Block committed = ReadWholeFile(manifest.c_str());
+    ASSERT_FALSE(committed.empty());
+    const std::string good(committed.begin(), committed.end());
+    const struct {
+        const char *what, *find, *replace;
+    } damages[] = {
+        {"closing root tag missing", "</assembly>", ""},
+        {"attribute quote missing", "level=\"asInvoker\"", "level=\"asInvoker"},
+        {"element closed with another name", "</trustInfo>", "</trustinfo>"},
+        {"unclosed empty element", "<requestedExecutionLevel level=\"asInvoker\"/>",
+         "<requestedExecutionLevel level=\"asInvoker\">"},
+        {"second root element", "</assembly>", "</assembly><assembly/>"},
+        {"text before the XML declaration", "<?xml", "x<?xml"},
+    };
+    std::string folder;
+    char path[MAX_PATH];
+    ASSERT_ANSI_PATH(AnsiTempFolder(&folder));
+    // Its own name: the same cases run at once against another tree's programs.
+    snprintf(path, sizeof path, "%sdamaged-%lu.manifest", folder.c_str(), GetCurrentProcessId());
+
+    unsigned long error = 1;
+    std::string reason;
+    ASSERT_TRUE(WriteWholeFile(path, good)) << Utf8OfAnsi(path);
+    EXPECT_TRUE(ManifestFileParses(path, &error)) << "the committed manifest, error " << error;
+    EXPECT_TRUE(IsWellFormedXml(path, &reason)) << "the committed manifest: " << reason;
+
+    for (const auto &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string damaged = good;
+        const size_t at = damaged.find(damage.find);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, strlen(damage.find), damage.replace);
+        ASSERT_TRUE(WriteWholeFile(path, damaged)) << Utf8OfAnsi(path);
+        const bool refused = !ManifestFileParses(path, &error) || !IsWellFormedXml(path, &reason);
+        EXPECT_TRUE(refused);
+    }
+    DeleteFileA(path);
 }
 
 } // namespace
