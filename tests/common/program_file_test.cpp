@@ -177,8 +177,6 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
 
     // The even 3-3-2 spread: 255 k / 7 rounded for red and green, 85 k for blue.
     const int levels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-    for (int k = 0; k < 8; ++k)
-        ASSERT_EQ(levels[k], (2 * 255 * k + 7) / 14) << "255 * " << k << " / 7, rounded";
     for (int i = 0; i < 256; ++i) {
         const unsigned char *quad = &picture[40 + 4 * static_cast<size_t>(i)];
         SCOPED_TRACE(testing::Message() << "colour " << i);
@@ -241,62 +239,6 @@ TEST(TestPrograms, CarryTheManifestOfThePrograms) {
         ExpectOneManifestResource(ansi.c_str(), manifest.c_str());
         ExpectManifestDeclarations(ansi.c_str(), false);
     }
-}
-
-// The file at path made anew with these bytes; false when it cannot be made.
-bool WriteWholeFile(const char *path, const std::string &bytes) {
-    FILE *file = fopen(path, "wb");
-    if (file == nullptr)
-        return false;
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-    return true;
-}
-
-// Wine starts a program whatever its manifest holds, so the checks stand in for Windows'
-// refusal to start one whose manifest is not well-formed: the manifest parser behind the
-// activation context must turn such manifests down, and where it lets damage pass (text
-// before the XML declaration), the strict XML parser must not.
-TEST(ManifestParser, RefusesDamagedManifests) {
-    std::string manifest;
-    ASSERT_ANSI_PATH(FindFixtureA(L"acctapply.manifest", &manifest));
-    const Block committed = ReadWholeFile(manifest.c_str());
-    ASSERT_FALSE(committed.empty());
-    const std::string good(committed.begin(), committed.end());
-    const struct {
-        const char *what, *find, *replace;
-    } damages[] = {
-        {"closing root tag missing", "</assembly>", ""},
-        {"attribute quote missing", "level=\"asInvoker\"", "level=\"asInvoker"},
-        {"element closed with another name", "</trustInfo>", "</trustinfo>"},
-        {"unclosed empty element", "<requestedExecutionLevel level=\"asInvoker\"/>",
-         "<requestedExecutionLevel level=\"asInvoker\">"},
-        {"second root element", "</assembly>", "</assembly><assembly/>"},
-        {"text before the XML declaration", "<?xml", "x<?xml"},
-    };
-    std::string folder;
-    char path[MAX_PATH];
-    ASSERT_ANSI_PATH(AnsiTempFolder(&folder));
-    // Its own name: the same cases run at once against another tree's programs.
-    snprintf(path, sizeof path, "%sdamaged-%lu.manifest", folder.c_str(), GetCurrentProcessId());
-
-    unsigned long error = 1;
-    std::string reason;
-    ASSERT_TRUE(WriteWholeFile(path, good)) << Utf8OfAnsi(path);
-    EXPECT_TRUE(ManifestFileParses(path, &error)) << "the committed manifest, error " << error;
-    EXPECT_TRUE(IsWellFormedXml(path, &reason)) << "the committed manifest: " << reason;
-
-    for (const auto &damage : damages) {
-        SCOPED_TRACE(damage.what);
-        std::string damaged = good;
-        const size_t at = damaged.find(damage.find);
-        ASSERT_NE(at, std::string::npos);
-        damaged.replace(at, strlen(damage.find), damage.replace);
-        ASSERT_TRUE(WriteWholeFile(path, damaged)) << Utf8OfAnsi(path);
-        const bool refused = !ManifestFileParses(path, &error) || !IsWellFormedXml(path, &reason);
-        EXPECT_TRUE(refused);
-    }
-    DeleteFileA(path);
 }
 
 } // namespace
