@@ -9,7 +9,10 @@
 #   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
-# certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all.
+# certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all. Where
+# Smart App Control is on (Windows 11), it runs only programs that its cloud service knows or
+# that carry a signature under a root it trusts, so it blocks these: the kit is run where it
+# is off or in evaluation mode (which blocks nothing), such as a virtual machine.
 # Included by the root CMakeLists.txt before the programs: each program of the kit is named
 # to it with testkit_add_program(target) where it is added (tests/CMakeLists.txt,
 # tests/kit/CMakeLists.txt).

@@ -37,21 +37,41 @@ void CheckPixelOffset(const DibInput &input) {
         FUZZ_CHECK(IsBitCountEntryCount(static_cast<uint32_t>(tableBytes / entrySize)));
 }
 
-// DibSourceWidth over any packed bitmap: the 16-bit value at offset 4 in either form, read from
-// the header alone as from the whole block.
-void CheckSourceWidth(const DibInput &input) {
-    const uint16_t width = DibSourceWidth(input.header);
-    FUZZ_CHECK(DibSourceWidth(input.whole) == width);
-    FUZZ_CHECK(width == ReadU16(input.whole, 4));
+void WriteU16(unsigned char *p, size_t offset, uint32_t value) {
+    p[offset] = static_cast<unsigned char>(value);
+    p[offset + 1] = static_cast<unsigned char>(value >> 8);
+}
+void WriteU32(unsigned char *p, size_t offset, uint32_t value) {
+    WriteU16(p, offset, value);
+    WriteU16(p, offset + 2, value >> 16);
 }
 
-// DibSourceHeight over any packed bitmap: the 16-bit value at offset 6 in the older form and at
-// offset 8 (the low half of the height) in the newer, read from the header alone as from the
-// whole block.
-void CheckSourceHeight(const DibInput &input) {
-    const uint16_t height = DibSourceHeight(input.header);
-    FUZZ_CHECK(DibSourceHeight(input.whole) == height);
-    FUZZ_CHECK(height == ReadU16(input.whole, input.isCore ? 6 : 8));
+// DibSourceWidth and DibSourceHeight as a round trip: a header laid out here, in the older form
+// (16-bit width and height) or a newer one of 16 to 124 bytes (32-bit width and height), with
+// the input's bytes around them, in a heap block of exactly its size, gives back the low 16 bits
+// of the width and the height that were written. Input: a byte that picks the form, then the
+// width and the height (32 bits each, little-endian) and the other header bytes.
+void CheckSourceSize(const uint8_t *data, size_t size) {
+    if (size < 9)
+        return;
+    const bool isCore = (data[0] & 1) != 0;
+    const size_t headerSize = isCore ? CoreHeaderSize : ShortestInfoHeaderSize + data[0] % 109;
+    const uint32_t width = ReadU32(data, 1);
+    const uint32_t height = ReadU32(data, 5);
+    unsigned char *header = static_cast<unsigned char *>(malloc(headerSize));
+    for (size_t i = 0; i < headerSize; ++i)
+        header[i] = 9 + i < size ? data[9 + i] : 0xA5;
+    WriteU32(header, 0, static_cast<uint32_t>(headerSize));
+    if (isCore) {
+        WriteU16(header, 4, width);
+        WriteU16(header, 6, height);
+    } else {
+        WriteU32(header, 4, width);
+        WriteU32(header, 8, height);
+    }
+    FUZZ_CHECK(DibSourceWidth(header) == static_cast<uint16_t>(width));
+    FUZZ_CHECK(DibSourceHeight(header) == static_cast<uint16_t>(height));
+    free(header);
 }
 
 constexpr size_t QuadSize = 4;
@@ -212,13 +232,12 @@ void CheckBlock(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     CheckBlock(data, size);
+    CheckSourceSize(data, size);
     DibInput input;
     if (!TakeDibInput(data, size, &input))
         return 0;
     CheckColorCount(input);
     CheckPixelOffset(input);
-    CheckSourceWidth(input);
-    CheckSourceHeight(input);
     CheckPalette(data, size, input);
     FreeDibInput(&input);
     return 0;

@@ -1,10 +1,11 @@
 // ChooseFolderWay and FormWideWorkingFolder over any pair of paths: the ANSI way is chosen only
 // for a whole ANSI path that is the same text as a whole wide path, or when there is no whole
-// wide path; the program's folder is unknown only when neither is whole; the wide folder is
-// terminated within its buffer, is the path's own beginning (drive, then up to the last separator,
-// less one trailing backslash but for a drive's root's) and is refused, never cut, when it does
-// not fit. Input: one byte that picks the lengths reported as cut or whole, then two paths of
-// 16-bit characters (little-endian), split at the first 0x0000.
+// wide path; the program's folder is unknown only when neither is whole; a wide folder is
+// terminated within its buffer and is the path's own beginning, or refused with the buffer
+// unwritten; and a path laid out as folder, separator and name gives that folder back (see
+// CheckRoundTrip). Input: one byte that picks the lengths reported as cut or whole, the
+// separator and a small buffer's size, then two paths of 16-bit characters (little-endian),
+// split at the first 0x0000; the first is also the round trip's folder, the second its name.
 #include "applier_logic.h"
 
 #include "fuzz_support.h"
@@ -51,28 +52,64 @@ void CheckChoice(uint8_t picks, const wchar_t *ansi, size_t ansiLength, const wc
         FUZZ_CHECK(way == NoProgramFolder && !wideWhole && !ansiWhole);
 }
 
-void CheckWideFolder(const wchar_t *path, size_t length, size_t folderSize) {
-    wchar_t *folder = static_cast<wchar_t *>(malloc(folderSize * sizeof(wchar_t)));
-    for (size_t i = 0; i < folderSize; ++i)
-        folder[i] = static_cast<wchar_t>(0xA5A5);
+// Fills a buffer of size characters with a mark that FormWideWorkingFolder never writes.
+wchar_t *MarkedBuffer(size_t size) {
+    wchar_t *buffer = static_cast<wchar_t *>(malloc(size * sizeof(wchar_t)));
+    for (size_t i = 0; i < size; ++i)
+        buffer[i] = static_cast<wchar_t>(0xA5A5);
+    return buffer;
+}
 
-    const size_t drive = (length >= 2 && path[1] == L':') ? 2 : 0;
-    size_t end = drive;
-    for (size_t i = drive; i < length; ++i)
-        if (IsSeparator(path[i]))
-            end = i + 1;
-    if (end > (drive > 0 ? drive + 1 : 0) && path[end - 1] == L'\\')
-        --end; // but not a drive's root's: "C:\"
+bool IsUnwritten(const wchar_t *buffer, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        if (buffer[i] != static_cast<wchar_t>(0xA5A5))
+            return false;
+    return true;
+}
 
+// Any path: a folder that is formed is terminated within the buffer and is the path's own
+// beginning; a refused one leaves the buffer unwritten.
+void CheckAnyPath(const wchar_t *path, size_t folderSize) {
+    wchar_t *folder = MarkedBuffer(folderSize);
     if (FormWideWorkingFolder(path, folder, folderSize)) {
-        FUZZ_CHECK(end < folderSize);
-        FUZZ_CHECK(folder[end] == L'\0' && wmemcmp(folder, path, end) == 0);
+        const size_t length = wcsnlen(folder, folderSize);
+        FUZZ_CHECK(length < folderSize);
+        FUZZ_CHECK(wcsncmp(folder, path, length) == 0);
     } else {
-        FUZZ_CHECK(end >= folderSize); // refused only when it does not fit, and left unwritten
-        for (size_t i = 0; i < folderSize; ++i)
-            FUZZ_CHECK(folder[i] == static_cast<wchar_t>(0xA5A5));
+        FUZZ_CHECK(IsUnwritten(folder, folderSize));
     }
     free(folder);
+}
+
+// A round trip: the path laid out here as a folder, a separator and a file name gives back that
+// folder, with a slash kept and a backslash dropped but behind a bare drive ("C:" gives "C:\"),
+// or is refused, the buffer unwritten, exactly when that does not fit. The folder is the input's
+// text but for a last separator; the name holds neither separators nor colons.
+void CheckRoundTrip(uint8_t picks, const wchar_t *text, size_t textLength, const wchar_t *name,
+                    size_t nameLength, size_t folderSize) {
+    const wchar_t separator = (picks & 8) ? L'/' : L'\\';
+    // path: the folder, the separator, the name and the end; expected: the folder it gives.
+    wchar_t *path = static_cast<wchar_t *>(malloc((textLength + nameLength + 2) * sizeof(wchar_t)));
+    wmemcpy(path, text, textLength);
+    if (textLength > 0 && IsSeparator(path[textLength - 1]))
+        path[textLength - 1] = L'x';
+    path[textLength] = separator;
+    for (size_t i = 0; i < nameLength; ++i)
+        path[textLength + 1 + i] = (IsSeparator(name[i]) || name[i] == L':') ? L'x' : name[i];
+    path[textLength + 1 + nameLength] = L'\0';
+    const bool bareDrive = textLength == 2 && path[1] == L':';
+    const size_t expected = (separator == L'/' || bareDrive) ? textLength + 1 : textLength;
+
+    wchar_t *formed = MarkedBuffer(folderSize);
+    if (FormWideWorkingFolder(path, formed, folderSize)) {
+        FUZZ_CHECK(expected < folderSize);
+        FUZZ_CHECK(wmemcmp(formed, path, expected) == 0 && formed[expected] == L'\0');
+    } else {
+        FUZZ_CHECK(expected >= folderSize);
+        FUZZ_CHECK(IsUnwritten(formed, folderSize));
+    }
+    free(formed);
+    free(path);
 }
 
 } // namespace
@@ -88,8 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     wchar_t *wide = TakeWidePath(data, size, &at, &wideLength);
 
     CheckChoice(picks, ansi, ansiLength, wide, wideLength);
-    CheckWideFolder(wide, wideLength, WidePathBufferSize);
-    CheckWideFolder(wide, wideLength, 1 + (picks >> 3)); // small buffers show the refusal
+    const size_t smallSize = 1 + (picks >> 4); // small buffers show the refusal
+    CheckAnyPath(wide, WidePathBufferSize);
+    CheckAnyPath(wide, smallSize);
+    CheckRoundTrip(picks, ansi, ansiLength, wide, wideLength, WidePathBufferSize);
+    CheckRoundTrip(picks, ansi, ansiLength, wide, wideLength, smallSize);
 
     free(ansi);
     free(wide);

@@ -6,6 +6,15 @@
 //   <root>\tests\fixtures\     every file the tests read
 // <root> is the folder above the nearest folder named "tests" on the way up from the test
 // program's own folder.
+// Programs of another build are tested by naming them and what they were built with:
+//   ISP_TOOLS_BIN                 the folder of the acctapply.exe and backdrop.exe to test
+//   ISP_EXPECT_MAIL_DOMAIN, _START_PAGE, _COMPANY_NAME, _COPYRIGHT, _PRODUCT_NAME
+//                                 the provider's texts they were built with (else this build's)
+//   ISP_EXPECT_PICTURE            the picture file their backdrop was built with (else
+//                                 tests\fixtures\built-in-picture.bmp)
+// A path in these is taken as it stands when absolute, otherwise from <root>; so CTest names
+// the other trees below build/ (ISP_TOOLS_BIN=signed-release/build/bin), never through a
+// drive letter that only Wine has.
 #pragma once
 
 #include <gtest/gtest.h>

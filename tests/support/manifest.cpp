@@ -181,20 +181,6 @@ void ExpectManifestDeclarations(const char *programPath, bool commonControls6) {
     ReleaseActCtx(context);
 }
 
-bool ManifestFileParses(const char *manifestPath, unsigned long *error) {
-    ACTCTXA context = {};
-    context.cbSize = sizeof context;
-    context.lpSource = manifestPath;
-    HANDLE made = CreateActCtxA(&context);
-    if (made == INVALID_HANDLE_VALUE) {
-        *error = GetLastError();
-        return false;
-    }
-    ReleaseActCtx(made);
-    *error = 0;
-    return true;
-}
-
 bool IsWellFormedXml(const char *path, std::string *reason) {
     *reason = "no XML document object";
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -14,10 +14,6 @@ void ExpectOneManifestResource(const char *programPath, const char *committedMan
 // version 6 of the common controls (x86), or otherwise no dependency at all.
 void ExpectManifestDeclarations(const char *programPath, bool commonControls6);
 
-// Whether the platform makes an activation context of a manifest file (false: it refuses it,
-// as it would refuse to start a program carrying it); error is then the reason.
-bool ManifestFileParses(const char *manifestPath, unsigned long *error);
-
 // Whether a strict XML parser (the platform's XML document object) takes the file as
 // well-formed XML; reason says why not. The manifest parser behind activation contexts lets
 // some damage pass that Windows refuses when it starts the program.

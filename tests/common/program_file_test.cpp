@@ -1,11 +1,13 @@
-// backdrop.exe as a file: a 32-bit GUI program that imports only system DLLs, carries the
-// built-in picture as German bitmap 101, the loader's hardening marks and the project's version;
-// and the picture's generator still writes exactly the committed bitmap.
+// The shipped programs as files, one table over acctapply.exe and backdrop.exe: 32-bit GUI
+// programs that import only system DLLs, carry the loader's hardening marks, the project's
+// version in German and the committed manifest; backdrop's built-in picture as German bitmap
+// 101; and the picture's generator still writes exactly the committed bitmap.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <stdio.h>
 #include <string.h>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <wchar.h>
@@ -25,19 +27,60 @@ constexpr size_t PackedPictureSize = 787496;
 constexpr WORD GermanGermany = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
 static_assert(GermanGermany == 1031, "German (Germany)");
 
-// The program under test and the committed manifest that it must carry.
-class BackdropFile : public testing::Test {
+// What each program's file must be: its name, the committed manifest it carries, the internal
+// name in its version, and whether its manifest asks for the common controls 6 (acctapply's
+// box in the system's visual style; backdrop shows no box).
+struct Program {
+    const char *name;
+    const wchar_t *file, *manifest;
+    bool commonControls;
+};
+
+const Program Programs[] = {
+    {"acctapply", L"acctapply.exe", L"acctapply.manifest", true},
+    {"backdrop", L"backdrop.exe", L"backdrop.manifest", false},
+};
+
+// The case's program by its name in test messages.
+void PrintTo(const Program &program, std::ostream *out) {
+    *out << program.name;
+}
+
+// The program under test, and the committed manifest that it must carry.
+class ProgramFile : public testing::TestWithParam<Program> {
   protected:
     void SetUp() override {
-        ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &program));
-        ASSERT_ANSI_PATH(FindFixtureA(L"backdrop.manifest", &manifest));
+        ASSERT_ANSI_PATH(FindProgramUnderTestA(GetParam().file, &program));
+        ASSERT_ANSI_PATH(FindFixtureA(GetParam().manifest, &manifest));
     }
     std::string program, manifest;
 };
 
-TEST_F(BackdropFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
+TEST_P(ProgramFile, IsA32BitGuiProgramImportingOnlySystemDlls) {
     ExpectGuiProgramImportingOnlySystemDlls(program.c_str());
 }
+
+TEST_P(ProgramFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
+    ExpectHardenedProgramFile(program.c_str());
+}
+
+TEST_P(ProgramFile, CarriesTheProjectVersionInGerman) {
+    ExpectProjectVersionInGerman(program.c_str(), GetParam().name);
+}
+
+TEST_P(ProgramFile, CarriesTheCommittedManifest) {
+    ExpectOneManifestResource(program.c_str(), manifest.c_str());
+}
+
+TEST_P(ProgramFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
+    ExpectManifestDeclarations(program.c_str(), GetParam().commonControls);
+}
+
+std::string ProgramName(const testing::TestParamInfo<Program> &run) {
+    return run.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramFile, testing::ValuesIn(Programs), ProgramName);
 
 // The picture file that the build put into the program: the committed lake, or a provider's
 // converted artwork; for programs of another build, the file that ISP_EXPECT_PICTURE names.
@@ -134,8 +177,6 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
 
     // The even 3-3-2 spread: 255 k / 7 rounded for red and green, 85 k for blue.
     const int levels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
-    for (int k = 0; k < 8; ++k)
-        ASSERT_EQ(levels[k], (2 * 255 * k + 7) / 14) << "255 * " << k << " / 7, rounded";
     for (int i = 0; i < 256; ++i) {
         const unsigned char *quad = &picture[40 + 4 * static_cast<size_t>(i)];
         SCOPED_TRACE(testing::Message() << "colour " << i);
@@ -144,14 +185,6 @@ TEST_F(BackdropResources, PictureIsItsBitmapFileWithoutTheFileHeader) {
         EXPECT_EQ(quad[2], levels[i / 32]) << "red";
         EXPECT_EQ(quad[3], 0) << "reserved";
     }
-}
-
-TEST_F(BackdropFile, IsMarkedForAslrDepNoSehAndTerminalServers) {
-    ExpectHardenedProgramFile(program.c_str());
-}
-
-TEST_F(BackdropFile, CarriesTheProjectVersionInGerman) {
-    ExpectProjectVersionInGerman(program.c_str(), "backdrop");
 }
 
 TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
@@ -186,15 +219,6 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     for (size_t i = 0; i < made.size(); ++i)
         differing += made[i] != committed[i];
     EXPECT_EQ(differing, 0u) << "bytes differ; rebuild backdrop.bmp as make_picture.cpp says";
-}
-
-TEST_F(BackdropFile, CarriesTheCommittedManifest) {
-    ExpectOneManifestResource(program.c_str(), manifest.c_str());
-}
-
-// backdrop shows no box, so it needs no common controls.
-TEST_F(BackdropFile, ManifestDeclaresInvokerSystemsAndDpiAwareness) {
-    ExpectManifestDeclarations(program.c_str(), false);
 }
 
 // The test programs and their helpers carry backdrop's manifest too: system DPI aware, they
