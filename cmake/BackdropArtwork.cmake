@@ -9,6 +9,17 @@
 # the root CMakeLists.txt; backdrop/CMakeLists.txt calls backdrop_artwork() once the target
 # exists, which sets BACKDROP_PICTURE there to the picture file that backdrop.rc builds in.
 
+# Builds picture, which a custom command of the caller writes into folder, into backdrop in
+# place of the lake: a target of its own makes it before backdrop, and the resource compiler
+# searches folder before resources/, so backdrop.rc builds it in unchanged under the lake's
+# name (backdrop/CMakeLists.txt compiles the script again when the picture changes).
+function(backdrop_builds_in folder picture)
+    set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${picture})
+    add_custom_target(backdrop_artwork DEPENDS ${picture})
+    add_dependencies(backdrop backdrop_artwork)
+    target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${folder}>)
+endfunction()
+
 # Sets the target property BACKDROP_PICTURE of backdrop, and adds the steps that make it.
 function(backdrop_artwork_steps)
     # The path as given, before the cache entry below takes it for a file path: CMake would split
@@ -53,7 +64,6 @@ function(backdrop_artwork_steps)
         # Checked again when it is taken, into the folder that the resource compiler searches
         # first (as the converted artwork below).
         set(BACKDROP_PICTURE ${artwork_folder}/backdrop.bmp)
-        set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
         add_custom_command(OUTPUT ${BACKDROP_PICTURE}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${artwork_folder}
             COMMAND ${CMAKE_COMMAND} -DBITMAP=${bitmap} -DLAKE=${backdrop_resources}/backdrop.bmp
@@ -61,9 +71,7 @@ function(backdrop_artwork_steps)
             DEPENDS ${bitmap} ${check}
             COMMENT "Taking ${bitmap} as backdrop's picture"
             VERBATIM)
-        add_custom_target(backdrop_artwork DEPENDS ${BACKDROP_PICTURE})
-        add_dependencies(backdrop backdrop_artwork)
-        target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${artwork_folder}>)
+        backdrop_builds_in(${artwork_folder} ${BACKDROP_PICTURE})
         return()
     elseif(BACKDROP_ARTWORK STREQUAL "")
         return()
@@ -123,18 +131,13 @@ function(backdrop_artwork_steps)
     # The converted picture takes the lake's file name in a folder that the resource compiler
     # searches first, so backdrop.rc builds it in unchanged.
     set(BACKDROP_PICTURE ${artwork_folder}/backdrop.bmp)
-    set_property(TARGET backdrop PROPERTY BACKDROP_PICTURE ${BACKDROP_PICTURE})
     add_custom_command(OUTPUT ${BACKDROP_PICTURE}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${artwork_folder}
         COMMAND ${converter} "${BACKDROP_ARTWORK}" ${BACKDROP_PICTURE}
         DEPENDS ${converter} "${BACKDROP_ARTWORK}"
         COMMENT "Converting ${BACKDROP_ARTWORK} into backdrop's picture"
         VERBATIM)
-    # Converted by a target of its own, which backdrop waits for; backdrop/CMakeLists.txt
-    # compiles the resource script again when the picture changes.
-    add_custom_target(backdrop_artwork DEPENDS ${BACKDROP_PICTURE})
-    add_dependencies(backdrop backdrop_artwork)
-    target_include_directories(backdrop BEFORE PRIVATE $<$<COMPILE_LANGUAGE:RC>:${artwork_folder}>)
+    backdrop_builds_in(${artwork_folder} ${BACKDROP_PICTURE})
 endfunction()
 
 function(backdrop_artwork)
