@@ -39,7 +39,7 @@ struct ProcessWatch {
     DWORD pollMs;  // the longest wait between two polls (without a callback: one wait)
     PollAnswer (*onPoll)(void *context); // nullptr: none; called before each wait
     void *context;
-    DWORD terminateCode; // the exit code a process gets that EndOfWatch ends
+    DWORD terminateCode; // the exit code of a process that WatchUntilEnd ends
     HANDLE job;          // nullptr, or the job that is ended with it (all the process started)
 };
 
