@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "applier_platform.h"
+#include "applier_run.h"
 #include "code_page.h"
 #include "confirmation_text.h"
-#include "e2e/applier_run.h"
 #include "message_box.h"
 
 namespace {

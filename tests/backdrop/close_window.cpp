@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "process_run.h"
 #include "screen_support.h"
 
 namespace {
@@ -73,7 +74,9 @@ int main(int argc, char **argv) {
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
     PostMessageA(window, WM_CLOSE, 0, 0);
     const bool ended =
-        process != nullptr && WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+        process != nullptr &&
+        WaitForProcessEnd(process, ProcessWatch{timeoutMs, timeoutMs, nullptr, nullptr, 0, nullptr})
+                .outcome == ProcessEnded;
     if (process != nullptr)
         CloseHandle(process);
     if (!ended) {

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "kit_paths.h"
+#include "process_run.h"
 #include "screen_support.h"
 
 namespace {
@@ -182,8 +183,6 @@ void RunThisCaseInANewProcess() {
     std::wstring commandLine =
         L"\"" + std::wstring(self) + L"\" --gtest_filter=" + std::wstring(name.begin(), name.end());
     SetEnvironmentVariableW(L"GTEST_OUTPUT", nullptr); // its report is this one's
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION child;
     fflush(stdout); // what this process printed stands before the new one's output
     // Its report says whether it skipped, and why.
@@ -193,8 +192,9 @@ void RunThisCaseInANewProcess() {
     swprintf(report + tempLength, MAX_PATH - tempLength, L"backdrop-case-%lu.xml",
              GetCurrentProcessId());
     commandLine += L" \"--gtest_output=xml:" + std::wstring(report) + L"\"";
-    ASSERT_TRUE(CreateProcessW(self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &startup, &child));
+    StartOptions inheriting = {};
+    inheriting.inheritHandles = true;
+    ASSERT_TRUE(StartProcessW(self, commandLine, nullptr, inheriting, &child));
     DWORD exitCode = 1;
     EXPECT_TRUE(WaitForExitAndRelease(&child, 120000, &exitCode)) << name << ": still running";
     EXPECT_EQ(exitCode, 0u) << name << " failed in a process of its own (its output above)";

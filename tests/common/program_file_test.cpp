@@ -17,6 +17,7 @@
 #include "kit_paths.h"
 #include "manifest.h"
 #include "path_text.h"
+#include "process_run.h"
 #include "program_file.h"
 #include "resource_ids.h"
 
@@ -197,19 +198,14 @@ TEST(BackdropPicture, GeneratorWritesExactlyTheCommittedBitmap) {
     ASSERT_NE(GetTempFileNameA(folder.c_str(), "bmp", 0, output), 0u);
 
     std::string commandLine = "\"" + generatorFile + "\" \"" + output + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION generator;
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &generator))
+    ASSERT_TRUE(StartProcessA(nullptr, commandLine, nullptr, StartOptions{}, &generator))
         << Utf8OfAnsi(commandLine);
-    const DWORD waited = WaitForSingleObject(generator.hProcess, 60000);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(generator.hProcess, &exitCode);
-    CloseHandle(generator.hThread);
-    CloseHandle(generator.hProcess);
-    ASSERT_EQ(waited, WAIT_OBJECT_0);
-    EXPECT_EQ(exitCode, 0u);
+    const ProcessEnd end = WaitForProcessEnd(
+        generator.hProcess, ProcessWatch{60000, 60000, nullptr, nullptr, 0, nullptr});
+    CloseStarted(&generator);
+    ASSERT_EQ(end.outcome, ProcessEnded);
+    EXPECT_EQ(end.exitCode, 0u);
 
     const Block made = ReadWholeFile(output);
     DeleteFileA(output);

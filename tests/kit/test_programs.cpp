@@ -1,12 +1,11 @@
 // Lists the test programs below the kit's tests folder and runs each in a job of its own.
 #include "test_programs.h"
 #include "kit_files.h"
+#include "process_run.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr DWORD PollMs = 100;
 
 std::wstring Trimmed(const std::wstring &text) {
     const wchar_t *blanks = L" \t\r\n";
@@ -131,16 +130,17 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
     // A relative output name: GoogleTest takes it with the ANSI calls, and the work folder is
     // one that the ANSI code page spells.
     std::wstring commandLine = L"\"" + program + L"\" --gtest_output=xml:" + xmlName;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = log;
-    startup.hStdError = log;
+    StartOptions options = {};
+    options.flags = CREATE_SUSPENDED;
+    options.inheritHandles = true;
+    options.useStdHandles = true;
+    options.stdInput = GetStdHandle(STD_INPUT_HANDLE);
+    options.stdOutput = log;
+    options.stdError = log;
     PROCESS_INFORMATION process;
-    run.started = log != INVALID_HANDLE_VALUE &&
-                  CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                 CREATE_SUSPENDED, nullptr, workFolder.c_str(), &startup, &process);
+    run.started =
+        log != INVALID_HANDLE_VALUE &&
+        StartProcessW(program.c_str(), commandLine, workFolder.c_str(), options, &process);
     run.startError = run.started ? 0 : GetLastError();
     if (log != INVALID_HANDLE_VALUE)
         CloseHandle(log);
@@ -153,10 +153,8 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
         run.startError = GetLastError();
         run.notInJob = true;
         run.started = false;
-        TerminateProcess(process.hProcess, ERROR_CANCELLED);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        EndProcessNow(process.hProcess, ERROR_CANCELLED, timeoutMs);
+        CloseStarted(&process);
         if (job != nullptr)
             CloseHandle(job);
         return run;
@@ -171,16 +169,11 @@ ProgramRun RunTestProgram(const std::wstring &program, const std::wstring &workF
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
 
-    const DWORD start = GetTickCount();
-    while (WaitForSingleObject(process.hProcess, PollMs) == WAIT_TIMEOUT) {
-        if (GetTickCount() - start >= timeoutMs) {
-            run.timedOut = true;
-            if (!TerminateJobObject(job, ERROR_TIMEOUT))
-                TerminateProcess(process.hProcess, ERROR_TIMEOUT);
-            WaitForSingleObject(process.hProcess, INFINITE);
-        }
-    }
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    // At the limit, the job ends, and with it all the program started.
+    const ProcessEnd end = WatchUntilEnd(
+        process.hProcess, ProcessWatch{timeoutMs, timeoutMs, nullptr, nullptr, ERROR_TIMEOUT, job});
+    run.timedOut = end.outcome == LimitPassed;
+    run.exitCode = end.exitCode;
     EnterCriticalSection(&control->guard);
     control->process = nullptr;
     control->job = nullptr;

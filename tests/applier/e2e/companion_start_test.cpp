@@ -9,6 +9,7 @@
 #include "code_page.h"
 #include "message_box.h"
 #include "path_text.h"
+#include "process_run.h"
 #include "watched_companion_log.h"
 
 namespace {
@@ -16,18 +17,6 @@ namespace {
 // Limits for a failure only: each wait ends with what it waits for.
 constexpr DWORD RunLimitMs = 30000;
 constexpr DWORD PollMs = 10;
-
-// Starts the layout's acctapply on the account file from folder, with CreateProcessA's flags.
-bool StartApplier(const Layout &layout, const std::string &account, const std::string &folder,
-                  DWORD flags, PROCESS_INFORMATION *process) {
-    std::string commandLine = "\"" + layout.program + "\" " + account;
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    return CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, flags,
-                          nullptr, folder.c_str(), &startup, process) != FALSE;
-}
 
 TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     ASSERT_ANSI_PATH(LayoutCanBeMade());
@@ -127,7 +116,7 @@ TEST(AcctapplyCompanion, OnlyTheOneBesideTheProgramIsStarted) {
         const BOOL assigned = AssignProcessToJobObject(job, process.hProcess);
         const DWORD assignError = GetLastError();
         if (!assigned)
-            TerminateProcess(process.hProcess, 99);
+            EndProcessNow(process.hProcess, 99, RunLimitMs);
         ResumeThread(process.hThread);
         const RunResult run = WatchApplierRun(process, nullptr);
         ASSERT_TRUE(assigned) << "error " << assignError;

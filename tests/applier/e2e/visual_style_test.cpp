@@ -11,6 +11,7 @@
 
 #include "applier_run.h"
 #include "message_box.h"
+#include "process_run.h"
 
 namespace {
 
@@ -39,23 +40,30 @@ std::vector<std::string> CommonControlsModules(DWORD processId) {
     return paths;
 }
 
+struct BoxSearch {
+    DWORD processId;
+    HWND box; // nullptr until found
+};
+
+PollAnswer FindTheBox(void *context) {
+    BoxSearch &search = *static_cast<BoxSearch *>(context);
+    search.box = FindBoxOfProcess(search.processId);
+    return search.box != nullptr ? StopWatching : KeepWatching;
+}
+
 TEST(AcctapplyBox, TakesVersion6OfTheCommonControls) {
     ASSERT_ANSI_PATH(LayoutCanBeMade());
     Layout layout = MakeLayout(true);
     const std::string account = layout.root + "\\account.txt";
     WriteFileBytes(account, "username=styled\n");
-    std::string commandLine = "\"" + layout.program + "\" " + account;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    ASSERT_TRUE(CreateProcessA(layout.program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                               nullptr, layout.app.c_str(), &startup, &process));
+    ASSERT_TRUE(StartApplier(layout, account, layout.app, 0, &process));
 
-    HWND box = nullptr;
-    const DWORD start = GetTickCount();
-    while (box == nullptr && GetTickCount() - start < RunTimeoutMs &&
-           WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT)
-        box = FindBoxOfProcess(process.dwProcessId);
+    // Until the box shows, while the program runs.
+    BoxSearch search{process.dwProcessId, nullptr};
+    WaitForProcessEnd(process.hProcess,
+                      ProcessWatch{RunTimeoutMs, 10, FindTheBox, &search, 0, nullptr});
+    const HWND box = search.box;
     std::vector<std::string> modules;
     if (box != nullptr)
         modules = CommonControlsModules(process.dwProcessId);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "process_run.h"
 #include "resource_ids.h"
 
 namespace {
@@ -298,19 +299,16 @@ bool StartProgram(const char *program, const char *tail, const char *desktop,
 }
 
 bool StartCommandLine(const char *commandLine, const char *desktop, PROCESS_INFORMATION *started) {
-    char writable[4096];
-    const int length = snprintf(writable, sizeof writable, "%s", commandLine);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof writable)
+    constexpr size_t LongestCommandLine = 4095;
+    if (strlen(commandLine) > LongestCommandLine)
         return false;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     char desktopName[64] = {};
+    StartOptions options = {};
     if (desktop != nullptr) {
         snprintf(desktopName, sizeof desktopName, "%s", desktop);
-        startup.lpDesktop = desktopName;
+        options.desktop = desktopName;
     }
-    return CreateProcessA(nullptr, writable, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          started) != FALSE;
+    return StartProcessA(nullptr, commandLine, nullptr, options, started);
 }
 
 HWND WaitForVisibleWindow(const char *className, const char *title, DWORD timeoutMs) {
@@ -401,18 +399,15 @@ size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count) {
     return FirstUncoveredDifference(a, b, std::vector<unsigned char>(), count);
 }
 
-bool WaitForExit(HANDLE process, DWORD timeoutMs, DWORD *exitCode) {
-    if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0)
-        return false;
-    return GetExitCodeProcess(process, exitCode) != FALSE;
-}
-
 bool WaitForExitAndRelease(PROCESS_INFORMATION *started, DWORD timeoutMs, DWORD *exitCode) {
-    const bool ended = WaitForExit(started->hProcess, timeoutMs, exitCode);
-    TerminateProcess(started->hProcess, 1); // only when it has not ended by itself
-    CloseHandle(started->hThread);
-    CloseHandle(started->hProcess);
-    return ended;
+    // Ended with exit code 1 only when it has not ended by itself.
+    const ProcessEnd end = WatchUntilEnd(
+        started->hProcess, ProcessWatch{timeoutMs, timeoutMs, nullptr, nullptr, 1, nullptr});
+    CloseStarted(started);
+    if (end.outcome != ProcessEnded)
+        return false;
+    *exitCode = end.exitCode;
+    return true;
 }
 
 const unsigned char *BuiltInPicture(const char *backdropExe) {

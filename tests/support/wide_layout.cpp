@@ -1,6 +1,8 @@
 // Layouts named in wide characters: made, read and started through the wide calls.
 #include "wide_layout.h"
 
+#include "process_run.h"
+
 WideLayout MakeWideLayout(const std::wstring &isp, const std::wstring &app,
                           const std::wstring &program) {
     static int made = 0;
@@ -36,31 +38,22 @@ RunResult RunFromElsewhere(const WideLayout &layout, const std::wstring &tail) {
     std::wstring commandLine = L"\"" + layout.program + L"\"";
     if (!tail.empty())
         commandLine += L" " + tail;
-    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
-    writable.push_back(L'\0');
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
-    if (!CreateProcessW(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, layout.start.c_str(), &startup, &process))
+    if (!StartProcessW(layout.program.c_str(), commandLine, layout.start.c_str(), StartOptions{},
+                       &process))
         return RunResult{false, STILL_ACTIVE, {}};
     return WatchApplierRun(process, nullptr);
 }
 
 RunResult RunAnsiCommandLineFromElsewhere(const WideLayout &layout,
                                           const std::string &commandLine) {
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     // The program inherits this process's current folder, which is set through the wide
     // call: the folder need not be one that the code page spells.
     wchar_t saved[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, saved);
     SetCurrentDirectoryW(layout.start.c_str());
-    BOOL created = CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process);
+    const bool created = StartProcessA(nullptr, commandLine, nullptr, StartOptions{}, &process);
     SetCurrentDirectoryW(saved);
     if (!created)
         return RunResult{false, STILL_ACTIVE, {}};

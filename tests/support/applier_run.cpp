@@ -5,6 +5,7 @@
 
 #include "code_page.h"
 #include "message_box.h"
+#include "process_run.h"
 
 namespace {
 
@@ -167,46 +168,58 @@ Snapshot TakeSnapshot(const Layout &layout) {
     return snapshot;
 }
 
-RunResult RunApplier(const Layout &layout, const std::string &tail,
-                     const std::string &currentFolder) {
+bool StartApplier(const Layout &layout, const std::string &tail, const std::string &folder,
+                  DWORD flags, PROCESS_INFORMATION *process) {
     std::string commandLine = "\"" + layout.program + "\"";
     if (!tail.empty())
         commandLine += " " + tail;
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    const std::string &folder = currentFolder.empty() ? layout.app : currentFolder;
+    StartOptions options = {};
+    options.flags = flags;
+    return StartProcessA(layout.program.c_str(), commandLine, folder.c_str(), options, process);
+}
 
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
+RunResult RunApplier(const Layout &layout, const std::string &tail,
+                     const std::string &currentFolder) {
+    const std::string &folder = currentFolder.empty() ? layout.app : currentFolder;
     PROCESS_INFORMATION process;
-    if (!CreateProcessA(layout.program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, folder.c_str(), &startup, &process))
+    if (!StartApplier(layout, tail, folder, 0, &process))
         return RunResult{false, STILL_ACTIVE, {}};
     return WatchApplierRun(process, &layout);
 }
 
+namespace {
+
+// What a watch of the applier keeps between its polls.
+struct BoxWatch {
+    DWORD processId;
+    const Layout *layout;
+    RunResult *result;
+    int infoBoxes;
+};
+
+// On each poll: a box of the process that is up is read, noted and confirmed.
+PollAnswer ConfirmBoxThatIsUp(void *context) {
+    BoxWatch &watch = *static_cast<BoxWatch *>(context);
+    HWND box = FindBoxOfProcess(watch.processId);
+    if (box != nullptr) {
+        watch.result->boxes.push_back(ConfirmBox(watch.layout, box, watch.infoBoxes));
+        if (watch.result->boxes.back().wideCaption == L"Info")
+            ++watch.infoBoxes;
+    }
+    return KeepWatching;
+}
+
+} // namespace
+
 RunResult WatchApplierRun(const PROCESS_INFORMATION &process, const Layout *layout) {
     RunResult result{false, STILL_ACTIVE, {}};
-    int infoBoxes = 0;
-    for (DWORD waited = 0; waited < RunTimeLimitMs; waited += PollMs) {
-        HWND box = FindBoxOfProcess(process.dwProcessId);
-        if (box != nullptr) {
-            result.boxes.push_back(ConfirmBox(layout, box, infoBoxes));
-            if (result.boxes.back().wideCaption == L"Info")
-                ++infoBoxes;
-            continue;
-        }
-        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0) {
-            result.ended = true;
-            break;
-        }
-    }
-    if (!result.ended)
-        TerminateProcess(process.hProcess, 99);
-    WaitForSingleObject(process.hProcess, RunTimeLimitMs);
-    GetExitCodeProcess(process.hProcess, &result.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    BoxWatch boxes{process.dwProcessId, layout, &result, 0};
+    const ProcessWatch watch{RunTimeLimitMs, PollMs, ConfirmBoxThatIsUp, &boxes, 99, nullptr};
+    const ProcessEnd end = WatchUntilEnd(process.hProcess, watch);
+    result.ended = end.outcome == ProcessEnded;
+    result.exitCode = end.exitCode;
+    PROCESS_INFORMATION started = process;
+    CloseStarted(&started);
     return result;
 }
 

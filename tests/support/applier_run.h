@@ -75,6 +75,10 @@ struct RunResult {
     DWORD exitCode;
     std::vector<BoxSeen> boxes;
 };
+// Starts the layout's program with the tail behind its quoted name, in folder, with
+// CreateProcessA's creation flags. The caller watches it (WatchApplierRun).
+bool StartApplier(const Layout &layout, const std::string &tail, const std::string &folder,
+                  DWORD flags, PROCESS_INFORMATION *process);
 // Starts the program with the tail behind its quoted name, in currentFolder (the layout's
 // app folder when empty), confirms every box it shows and waits for its end.
 RunResult RunApplier(const Layout &layout, const std::string &tail,

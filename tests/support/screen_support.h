@@ -77,11 +77,9 @@ bool ExpectedStretch(const unsigned char *bitmap, int width, int height, Pixels 
 // Index of the first pixel where a and b differ (a.size() when none) and how many differ.
 size_t FirstDifference(const Pixels &a, const Pixels &b, size_t *count);
 
-// Waits until the process ends within timeoutMs and gives its exit code; false on timeout.
-bool WaitForExit(HANDLE process, DWORD timeoutMs, DWORD *exitCode);
-
-// Waits like WaitForExit, then ends the process if it still runs and closes both handles of
-// started; false when it did not end by itself within timeoutMs.
+// Waits until the process ends within timeoutMs and gives its exit code, then ends the
+// process (exit code 1) if it still runs and closes both handles of started; false, the exit
+// code left as it was, when it did not end by itself within timeoutMs.
 bool WaitForExitAndRelease(PROCESS_INFORMATION *started, DWORD timeoutMs, DWORD *exitCode);
 
 // The packed bitmap (40-byte header, colour table, pixels) that the backdrop program at path
