@@ -5,14 +5,19 @@
 
 namespace {
 
+// The exit code of an ended process into end, left as it is when it cannot be read.
+void ReadExitCode(HANDLE process, ProcessEnd *end) {
+    DWORD code = STILL_ACTIVE;
+    if (GetExitCodeProcess(process, &code))
+        end->exitCode = code;
+}
+
 // Whether the process has ended by now; its exit code into end when it has.
 bool HasEnded(HANDLE process, ProcessEnd *end) {
     if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0)
         return false;
     end->outcome = ProcessEnded;
-    DWORD code = STILL_ACTIVE;
-    if (GetExitCodeProcess(process, &code))
-        end->exitCode = code;
+    ReadExitCode(process, end);
     return true;
 }
 
@@ -21,10 +26,19 @@ bool WaitUntilGone(HANDLE process, DWORD limitMs, ProcessEnd *end) {
     end->terminated = true;
     if (WaitForSingleObject(process, limitMs) != WAIT_OBJECT_0)
         return false;
-    DWORD code = STILL_ACTIVE;
-    if (GetExitCodeProcess(process, &code))
-        end->exitCode = code;
+    ReadExitCode(process, end);
     return true;
+}
+
+// The standard handles of options into startup, for either kind of STARTUPINFO.
+template <typename Startup>
+void TakeStandardHandles(const StartOptions &options, Startup *startup) {
+    if (!options.useStdHandles)
+        return;
+    startup->dwFlags |= STARTF_USESTDHANDLES;
+    startup->hStdInput = options.stdInput;
+    startup->hStdOutput = options.stdOutput;
+    startup->hStdError = options.stdError;
 }
 
 } // namespace
@@ -40,12 +54,7 @@ bool StartProcessA(const char *application, const std::string &commandLine, cons
         desktop.assign(options.desktop, options.desktop + lstrlenA(options.desktop) + 1);
         startup.lpDesktop = desktop.data();
     }
-    if (options.useStdHandles) {
-        startup.dwFlags |= STARTF_USESTDHANDLES;
-        startup.hStdInput = options.stdInput;
-        startup.hStdOutput = options.stdOutput;
-        startup.hStdError = options.stdError;
-    }
+    TakeStandardHandles(options, &startup);
     const char *in = folder != nullptr && folder[0] != '\0' ? folder : nullptr;
     return CreateProcessA(application, writable.data(), nullptr, nullptr,
                           options.inheritHandles ? TRUE : FALSE, options.flags, nullptr, in,
@@ -67,12 +76,7 @@ bool StartProcessW(const wchar_t *application, const std::wstring &commandLine,
         MultiByteToWideChar(CP_ACP, 0, options.desktop, -1, desktop.data(), length);
         startup.lpDesktop = desktop.data();
     }
-    if (options.useStdHandles) {
-        startup.dwFlags |= STARTF_USESTDHANDLES;
-        startup.hStdInput = options.stdInput;
-        startup.hStdOutput = options.stdOutput;
-        startup.hStdError = options.stdError;
-    }
+    TakeStandardHandles(options, &startup);
     const wchar_t *in = folder != nullptr && folder[0] != L'\0' ? folder : nullptr;
     return CreateProcessW(application, writable.data(), nullptr, nullptr,
                           options.inheritHandles ? TRUE : FALSE, options.flags, nullptr, in,
