@@ -13,6 +13,7 @@
 #include "kit_paths.h"
 #include "process_run.h"
 #include "screen_support.h"
+#include "whole_file.h"
 
 namespace {
 constexpr char BackdropClass[] = "TavrinClass";
@@ -151,16 +152,9 @@ bool ScreenIsThisProcessFirst(const Screen &screen) {
 // The reason of a skipped case in a GoogleTest XML report, "" when none skipped; as the report
 // escapes it.
 std::string SkipMessageOf(const wchar_t *report) {
-    HANDLE file =
-        CreateFileW(report, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
     std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
+    if (!ReadWholeFile(report, &text))
+        return std::string();
     const std::string opening = "<skipped message=\"";
     const size_t at = text.find(opening);
     if (at == std::string::npos)

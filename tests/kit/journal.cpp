@@ -1,6 +1,6 @@
 // Reads and writes the saved registry state as a text file of hexadecimal records.
 #include "journal.h"
-#include "kit_files.h"
+#include "whole_file.h"
 
 #include <windows.h>
 

@@ -18,7 +18,7 @@
 
 #include "console_pause.h"
 #include "journal.h"
-#include "kit_files.h"
+#include "whole_file.h"
 #include "registry_state.h"
 #include "remove_tree.h"
 #include "results_xml.h"

@@ -1,6 +1,6 @@
 // Lists the test programs below the kit's tests folder and runs each in a job of its own.
 #include "test_programs.h"
-#include "kit_files.h"
+#include "whole_file.h"
 #include "process_run.h"
 
 #include <algorithm>

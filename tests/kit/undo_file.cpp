@@ -1,6 +1,6 @@
 // Reads the test programs' undo file and removes the drive letters it names.
 #include "undo_file.h"
-#include "kit_files.h"
+#include "whole_file.h"
 
 #include <windows.h>
 

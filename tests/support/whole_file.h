@@ -1,4 +1,4 @@
-// Reading a file of the kit whole.
+// Reading a file whole, for the tests and the kit.
 #pragma once
 
 #include <string>

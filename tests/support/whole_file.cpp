@@ -1,5 +1,5 @@
-// Reading a file of the kit whole.
-#include "kit_files.h"
+// Reading a file whole, for the tests and the kit.
+#include "whole_file.h"
 
 #include <windows.h>
 
