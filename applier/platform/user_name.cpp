@@ -15,19 +15,14 @@ const char ProfileFile[] = "..\\ondrel.cmp";
 const char ProfileSection[] = "Connection Manager";
 
 // The registry identity, the companion's start and the confirmation.
-void ApplyUserName(const char *userName, const CompanionPath &companion) {
-    char address[TextBufferSize];
-    int haveAddress = FormMailAddress(userName, address);
-
+void ApplyUserName(const char *userName, const char *address, const CompanionPath &companion) {
     SetRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Outlook Express", "UserName",
                       userName);
     SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "POP3 User Name", userName);
     SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "SMTP Display Name", userName);
-    if (haveAddress)
-        SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "SMTP Email Address", address);
+    SetRegistryString(HKEY_CURRENT_USER, MailAccountKey, "SMTP Email Address", address);
     SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Display Name", userName);
-    if (haveAddress)
-        SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Email Address", address);
+    SetRegistryString(HKEY_CURRENT_USER, NewsAccountKey, "NNTP Email Address", address);
 
     StartCompanion(companion);
     ShowMessage(ConfirmationText, ConfirmationCaption);
@@ -47,7 +42,13 @@ void WriteDialUpProfile(const char *userName) {
 
 void ApplyUserNameLine(const char *userName, void *settings) {
     const ApplySettings *apply = static_cast<const ApplySettings *>(settings);
-    ApplyUserName(userName, apply->companion);
+    // A user name whose address would exceed 255 characters is refused whole, silently: its
+    // name without its address would have the mail client send under the address of whoever
+    // was set up before.
+    char address[TextBufferSize];
+    if (!FormMailAddress(userName, address))
+        return;
+    ApplyUserName(userName, address, apply->companion);
     if (apply->withProfile)
         WriteDialUpProfile(userName);
 }

@@ -1,6 +1,7 @@
 // Forming the customer's e-mail address.
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <string>
 
 #include "applier_logic.h"
@@ -17,21 +18,31 @@ TEST(FormMailAddress, JoinsUserAndProviderDomain) {
     EXPECT_EQ(std::string(address), std::string("Max @") + ProviderMailDomain);
 }
 
+// Around the limit for the domain built in, whatever its length: the longest user name whose
+// address fits, one character more, the longest user name that an account file's line carries
+// (which fits beside a domain of up to 8 characters) and one far beyond every limit. A refused
+// address leaves the buffer as it was; a formed one ends within its 256 bytes.
 TEST(FormMailAddress, RefusesAnAddressLongerThan255Characters) {
-    char address[TextBufferSize + 1];
-    address[TextBufferSize] = '#';
-    size_t fits = TextMaxLength - 1 - strlen(ProviderMailDomain);
-
-    std::string user(fits, 'u');
-    ASSERT_EQ(FormMailAddress(user.c_str(), address), 1);
-    EXPECT_EQ(strlen(address), TextMaxLength);
-
-    user += 'u';
-    strcpy(address, "untouched");
-    EXPECT_EQ(FormMailAddress(user.c_str(), address), 0);
-    EXPECT_STREQ(address, "untouched");
-    EXPECT_EQ(FormMailAddress(std::string(246, 'u').c_str(), address), 0);
-    EXPECT_EQ(address[TextBufferSize], '#');
+    const size_t fits = TextMaxLength - 1 - strlen(ProviderMailDomain);
+    const struct {
+        size_t length;
+        bool formed;
+    } users[] = {{fits, true}, {fits + 1, false}, {246, 246 <= fits}, {300, false}};
+    for (const auto &row : users) {
+        const size_t length = row.length;
+        const std::string user(length, 'u');
+        SCOPED_TRACE(testing::Message() << "a user name of " << length << " characters");
+        char address[TextBufferSize + 1];
+        memset(address, '#', sizeof address);
+        strcpy(address, "untouched");
+        ASSERT_EQ(FormMailAddress(user.c_str(), address), row.formed ? 1 : 0);
+        if (row.formed) {
+            EXPECT_EQ(std::string(address), user + "@" + ProviderMailDomain);
+        } else {
+            EXPECT_STREQ(address, "untouched");
+        }
+        EXPECT_EQ(address[TextBufferSize], '#');
+    }
 }
 
 } // namespace

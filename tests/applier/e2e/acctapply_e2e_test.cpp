@@ -2,6 +2,10 @@
 // start and message boxes out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "applier_logic.h"
 #include "applier_run.h"
 #include "code_page.h"
@@ -77,11 +81,15 @@ void ExpectIdentity(const RegValue (&identity)[6], const std::string &user,
     }
 }
 
-// ...as applying the user name leaves them: the address formed, or the old one kept where
-// it would not fit.
+// ...as applying the user name leaves them.
 void ExpectIdentity(const RegValue (&identity)[6], const std::string &user) {
-    bool fits = user.size() + 1 + MailDomain.size() <= TextMaxLength;
-    ExpectIdentity(identity, user, fits ? AddressOf(user) : std::string(OldAddress));
+    ExpectIdentity(identity, user, AddressOf(user));
+}
+
+// A user name whose address would exceed 255 characters is refused whole: its line writes
+// nothing, starts nothing and shows no box.
+bool AddressFits(const std::string &user) {
+    return AddressOf(user).size() <= TextMaxLength;
 }
 
 // On 64-bit Windows the customer's 64-bit programs read the registry through its 64-bit
@@ -160,10 +168,17 @@ class AcctapplyRun : public testing::Test {
         EXPECT_NE(ReadFileBytes(ServiceFile()).find("\n1=iexplore.exe\r\n"), std::string::npos);
     }
 
-    // The whole effect of applying users, in order, the last one staying.
-    void ExpectApplied(const RunResult &run, const std::vector<std::string> &users) {
+    // The whole effect of the user names of a file's lines, in order: each one whose address
+    // fits applied, the last of them staying; the others leave no trace.
+    void ExpectApplied(const RunResult &run, const std::vector<std::string> &lines) {
+        std::vector<std::string> users;
+        for (const std::string &user : lines)
+            if (AddressFits(user))
+                users.push_back(user);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.exitCode, 0u);
+        if (users.empty())
+            ExpectNothingApplied(run);
         ASSERT_EQ(run.boxes.size(), users.size());
         for (size_t i = 0; i < users.size(); ++i) {
             SCOPED_TRACE("box " + std::to_string(i + 1));
@@ -214,17 +229,36 @@ TEST(AcctapplyWow64, The64BitViewIsTheOneOf64BitPrograms) {
 struct FileCase {
     const char *what;
     std::string content;
-    std::vector<std::string> users; // the user names applied, in order
+    std::vector<std::string> users; // the user names of its "username=" lines, in order
 };
 void PrintTo(const FileCase &c, std::ostream *out) {
     *out << c.what;
 }
 
+// The longest user name that a line carries: the reader hands its lines on in pieces of 255
+// characters, "username=" among them.
+constexpr size_t LongestCarriedUserName = TextMaxLength - (sizeof "username=" - 1);
+// The longest user name whose address fits beside the provider's domain, and the shortest
+// whose address does not (longer than a line carries where the domain has 8 characters or
+// fewer).
+const size_t LongestWithAddress =
+    std::min(LongestCarriedUserName, TextMaxLength - 1 - MailDomain.size());
+const size_t ShortestWithoutAddress = TextMaxLength - MailDomain.size();
+
+// A file of one "username=" line for each of users.
+FileCase UserNameLines(const char *what, const std::vector<std::string> &users) {
+    std::string content;
+    for (const std::string &user : users)
+        content += "username=" + user + "\n";
+    return {what, content, users};
+}
+
 // What only a run of the program shows: an ordinary file, two user names one after the
 // other (a box, a companion start and the registry values each, the profile the last one's),
 // a file that opens but holds no line (no box, the start page still set), and the registry's
-// and the address's limits with the provider's domain. How the reader takes the file's bytes
-// apart is the unit table's (read_account_file_test.cpp, account_file_test.cpp).
+// and the address's limits with the provider's domain: a user name whose address does not fit
+// is refused whole, and the line after it is still applied. How the reader takes the file's
+// bytes apart is the unit table's (read_account_file_test.cpp, account_file_test.cpp).
 const FileCase FileCases[] = {
     {"TypicalFile",
      "email=max.muster@example.net\r\ndns-server=192.0.2.53\r\nsmtp-server=mail.example.net\r\n"
@@ -232,25 +266,26 @@ const FileCase FileCases[] = {
      {"max.muster"}},
     {"TwoUserNames", "username=first\nemail=x\nusername=second\n", {"first", "second"}},
     {"EmptyFile", "", {}},
-    // The longest user name a piece can carry: its address would not fit, so the two
-    // e-mail values keep what they had; the four user-name values are written.
-    {"LongestUserName", "username=" + std::string(246, 'u') + "\n", {std::string(246, 'u')}},
-    {"LongestUserNameWithAddress",
-     "username=" + std::string(TextMaxLength - 1 - MailDomain.size(), 'a') + "\n",
-     {std::string(TextMaxLength - 1 - MailDomain.size(), 'a')}},
-    {"AddressOneCharacterTooLong",
-     "username=" + std::string(TextMaxLength - MailDomain.size(), 'b') + "\n",
-     {std::string(TextMaxLength - MailDomain.size(), 'b')}},
+    // Applied where the domain has 8 characters or fewer, else refused.
+    UserNameLines("LongestUserName", {std::string(LongestCarriedUserName, 'u')}),
+    UserNameLines("LongestUserNameWithAddress", {std::string(LongestWithAddress, 'a')}),
+    UserNameLines("AddressOneCharacterTooLong", {std::string(ShortestWithoutAddress, 'b')}),
+    UserNameLines("RefusedLineBetweenTwo",
+                  {"first", std::string(ShortestWithoutAddress, 'b'), "third"}),
 };
 
 class AccountFiles : public AcctapplyRun, public testing::WithParamInterface<FileCase> {};
 
 TEST_P(AccountFiles, AppliesEachUserNameLine) {
     const FileCase &c = GetParam();
+    for (const std::string &user : c.users) {
+        if (user.size() > LongestCarriedUserName)
+            GTEST_SKIP() << "beside the mail domain " << MailDomain << " (" << MailDomain.size()
+                         << " characters) the address of every user name "
+                         << "that a line carries fits";
+    }
     RunResult run = RunApplier(layout, AccountFile(c.content));
     ExpectApplied(run, c.users);
-    if (c.users.empty())
-        ExpectNothingApplied(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Acctapply, AccountFiles, testing::ValuesIn(FileCases),
