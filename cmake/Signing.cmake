@@ -16,6 +16,9 @@
 # signed with that certificate: only with a test certificate of their own, given by the same
 # options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
 # secret in TESTKIT_SIGNING_PASSWORD (cmake/TestKit.cmake); without one they stay unsigned.
+# Besides the programs, the same key makes detached CMS signatures (signing_detached_command):
+# of the release's SHA256SUMS, of the release archive and, with the test certificate, of the
+# kit archive, each with the certificate's chain and, with a time-stamp server, a time stamp.
 
 # The passwords belong in the environment only: a -D would keep them in CMakeCache.txt.
 foreach(secret SIGNING_PASSWORD TESTKIT_SIGNING_PASSWORD)
@@ -303,9 +306,11 @@ function(signing_detached_command out_var prefix file program)
         set(other SIGNING_PASSWORD)
         list(APPEND how --password-variable TESTKIT_SIGNING_PASSWORD)
     endif()
-    set(${out_var} COMMAND ${CMAKE_COMMAND} -E env --unset=${other}
+    set(command COMMAND ${CMAKE_COMMAND} -E env --unset=${other}
         ${PROJECT_SOURCE_DIR}/cmake/sign-program ${OSSLSIGNCODE} --detached ${file}
-        ${SIGNING_OPENSSL} ${from} ${how} PARENT_SCOPE)
+        ${SIGNING_OPENSSL} ${from})
+    # Joined as text, so that the "\;" inside a pkcs11: URI of how stays as it is.
+    set(${out_var} "${command};${how}" PARENT_SCOPE)
 endfunction()
 
 # The release's one signing step, target "sign" (and "release", which packs after it): it
@@ -315,8 +320,9 @@ endfunction()
 # else), it signs the programs one after the other from their unsigned copies into bin/,
 # stopping at the first refusal (so that a wrong PIN costs one login), lays out the release
 # folder in STAGE with the install rules of the shipped component, which write SHA256SUMS, and
-# signs SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS). Only the two signing
-# commands hold the secret. It first removes the archive, so that a failed signing leaves none
+# signs SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS, with the chain and
+# the time stamp). Only the two signing commands hold the secret; the archive is signed by the
+# release target once CPack has packed it (Packaging.cmake). It first removes the archive, so that a failed signing leaves none
 # behind under the release's name. The signing runs again when a program is linked again or a
 # file of the release, the signing's settings or the certificate changes.
 function(signing_add_release_step stage inputs)
