@@ -322,9 +322,10 @@ endfunction()
 # folder in STAGE with the install rules of the shipped component, which write SHA256SUMS, and
 # signs SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS, with the chain and
 # the time stamp). Only the two signing commands hold the secret; the archive is signed by the
-# release target once CPack has packed it (Packaging.cmake). It first removes the archive, so that a failed signing leaves none
-# behind under the release's name. The signing runs again when a program is linked again or a
-# file of the release, the signing's settings or the certificate changes.
+# release target once CPack has packed it (Packaging.cmake). It first removes the archive and
+# its signature, so that a failed signing leaves neither behind under the release's name. The
+# signing runs again when a program is linked again or a file of the release, the signing's
+# settings or the certificate changes.
 function(signing_add_release_step stage inputs)
     signing_kind(SIGNING signing_kind)
     if(NOT signing_kind)
