@@ -1,9 +1,10 @@
 # The release archive: cmake --build --preset windows --target release writes
 # build/isp-tools-VERSION-win32.zip with the two programs, signed, every other file that the
 # install rules below put in the release folder, SHA256SUMS, their digests in the form that
-# `sha256sum -c` reads, and SHA256SUMS.p7s, its detached signature (cmake/Signing.cmake).
+# `sha256sum -c` reads, and SHA256SUMS.p7s, its detached signature (cmake/Signing.cmake); and
+# beside it build/isp-tools-VERSION-win32.zip.p7s, the archive's own detached signature.
 # Without a certificate it is build/isp-tools-VERSION-win32-unsigned.zip, without the
-# signature. Included by the root CMakeLists.txt once the shipped programs' targets exist.
+# signatures. Included by the root CMakeLists.txt once the shipped programs' targets exist.
 
 # Sets out_var to the Python that rewrites the archive: Debian's own, whose zipfile and zlib
 # make its bytes and BUILDINFO.txt names, never another python3 that comes first on PATH.
@@ -35,25 +36,14 @@ release_archive_name(RELEASE_ARCHIVE_NAME RELEASE_ARCHIVE_FILE) # Signing.cmake
 signing_kind(SIGNING release_signing_kind) # Signing.cmake
 install(CODE "set(release_stage \"${release_stage}\")
               set(release_signed \"${release_signing_kind}\")
-              set(release_archive \"${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}\")"
+              set(release_archive \"${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}\")
+              include(\"${PROJECT_SOURCE_DIR}/cmake/write-sha256sums.cmake\")"
         COMPONENT shipped)
 # Every file of the release folder but SHA256SUMS itself and its signature, sorted by name.
 install(CODE [[
     set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    file(GLOB_RECURSE names RELATIVE "${folder}" "${folder}/*")
-    list(REMOVE_ITEM names SHA256SUMS SHA256SUMS.p7s)
-    list(SORT names)
-    set(sums "")
-    foreach(name ${names})
-        # sha256sum -c would read a back-slash or a line break in a name as an escape.
-        string(FIND "${name}" "\\" backslash)
-        if(NOT backslash EQUAL -1 OR name MATCHES "[\n\r]")
-            message(FATAL_ERROR "release file \"${name}\": a name with \\ or a line break")
-        endif()
-        file(SHA256 "${folder}/${name}" digest)
-        string(APPEND sums "${digest}  ${name}\n")
-    endforeach()
-    file(WRITE "${folder}/SHA256SUMS" "${sums}")
+    write_sha256sums("${folder}")
+    file(READ "${folder}/SHA256SUMS" sums)
     # Outside the signing step, the signature that it made, when it signed these very sums.
     if(release_signed AND NOT folder STREQUAL release_stage)
         set(signed_sums "")
@@ -61,7 +51,8 @@ install(CODE [[
             file(READ "${release_stage}/SHA256SUMS" signed_sums)
         endif()
         if(NOT signed_sums STREQUAL sums)
-            file(REMOVE "${release_archive}") # which no longer matches the files either
+            # which no longer match the files either
+            file(REMOVE "${release_archive}" "${release_archive}.p7s")
             message(FATAL_ERROR "The release's files are not those that the signing step signed "
                                 "(${release_stage}): sign them first, with "
                                 "cmake --build --preset windows --target release")
@@ -106,10 +97,23 @@ set(release_build_inputs "")
 if(release_fenced)
     signing_fenced_build(release_build_inputs release_inputs)
 endif()
+# The archive signed whole when the programs are (RELEASE_ARCHIVE_FILE.p7s beside it), so
+# that a file added to it, taken out or changed fails its check; the signature of the earlier
+# archive goes before the new one is packed.
+set(release_archive_path ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE})
+set(release_archive_signing "")
+if(release_signing_kind)
+    list(GET shipped_programs 0 release_first_program)
+    signing_detached_command(release_archive_signing SIGNING ${release_archive_path} # Signing.cmake
+        ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${release_first_program}${CMAKE_EXECUTABLE_SUFFIX})
+endif()
 add_custom_target(release
     ${release_build_inputs}
     COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD
+            ${CMAKE_COMMAND} -E rm -f ${release_archive_path}.p7s
+    COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD --unset=TESTKIT_SIGNING_PASSWORD
             ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+    ${release_archive_signing}
     COMMENT "Packing ${RELEASE_ARCHIVE_FILE}"
     VERBATIM)
 if(TARGET sign)

@@ -16,6 +16,9 @@
 # signed with that certificate: only with a test certificate of their own, given by the same
 # options named TESTKIT_SIGNING_CERTIFICATE, _KEY, _PKCS11_MODULE and _TIMESTAMP_URL, its
 # secret in TESTKIT_SIGNING_PASSWORD (cmake/TestKit.cmake); without one they stay unsigned.
+# Besides the programs, the same key makes detached CMS signatures (signing_detached_command):
+# of the release's SHA256SUMS, of the release archive and, with the test certificate, of the
+# kit archive, each with the certificate's chain and, with a time-stamp server, a time stamp.
 
 # The passwords belong in the environment only: a -D would keep them in CMakeCache.txt.
 foreach(secret SIGNING_PASSWORD TESTKIT_SIGNING_PASSWORD)
@@ -190,6 +193,8 @@ endfunction()
 
 if(signing_kind OR testkit_signing_kind)
     find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+    find_program(SIGNING_OPENSSL openssl REQUIRED
+                 DOC "OpenSSL, which makes the detached signatures of the sums and the archives")
 endif()
 
 # Sets out_var to whether the build may be started with a secret: when it signs the shipped
@@ -235,7 +240,8 @@ endif()
 # keeps no signed archive of its earlier configuration, which its programs no longer match.
 set(RELEASE_ARCHIVE_NAME isp-tools-${PROGRAM_VERSION_TEXT}-win32)
 if(NOT signing_kind)
-    file(REMOVE ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_NAME}.zip)
+    file(REMOVE ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_NAME}.zip
+         ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_NAME}.zip.p7s)
     string(APPEND RELEASE_ARCHIVE_NAME -unsigned)
 endif()
 set(RELEASE_ARCHIVE_FILE ${RELEASE_ARCHIVE_NAME}.zip)
@@ -278,7 +284,33 @@ function(sign_shipped_program target)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/unsigned
         COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${PROJECT_BINARY_DIR}/unsigned/
         COMMAND ${CMAKE_COMMAND} -E rm -f ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}
+                ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}.p7s
         VERBATIM)
+endfunction()
+
+# Sets out_var to a COMMAND that writes FILE.p7s, a detached CMS signature of file with the
+# PREFIX_ options' key (SIGNING or TESTKIT_SIGNING), carrying their certificate and its chain
+# and, with a time-stamp server, a time stamp (cmake/sign-program). The command holds that
+# prefix's secret only. program is a program that the same key has signed by then, from whose
+# signature a certificate that is on the token is taken.
+function(signing_detached_command out_var prefix file program)
+    signing_kind(${prefix} kind)
+    signing_program_options(${prefix} how)
+    set(from "")
+    if(kind STREQUAL token-certificate)
+        set(from --certificate-from ${program})
+    endif()
+    if(prefix STREQUAL SIGNING)
+        set(other TESTKIT_SIGNING_PASSWORD)
+    else()
+        set(other SIGNING_PASSWORD)
+        list(APPEND how --password-variable TESTKIT_SIGNING_PASSWORD)
+    endif()
+    set(command COMMAND ${CMAKE_COMMAND} -E env --unset=${other}
+        ${PROJECT_SOURCE_DIR}/cmake/sign-program ${OSSLSIGNCODE} --detached ${file}
+        ${SIGNING_OPENSSL} ${from})
+    # Joined as text, so that the "\;" inside a pkcs11: URI of how stays as it is.
+    set(${out_var} "${command};${how}" PARENT_SCOPE)
 endfunction()
 
 # The release's one signing step, target "sign" (and "release", which packs after it): it
@@ -288,17 +320,18 @@ endfunction()
 # else), it signs the programs one after the other from their unsigned copies into bin/,
 # stopping at the first refusal (so that a wrong PIN costs one login), lays out the release
 # folder in STAGE with the install rules of the shipped component, which write SHA256SUMS, and
-# signs SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS). Only the two signing
-# commands hold the secret. It first removes the archive, so that a failed signing leaves none
-# behind under the release's name. The signing runs again when a program is linked again or a
-# file of the release, the signing's settings or the certificate changes.
+# signs SHA256SUMS there with the same key (SHA256SUMS.p7s, detached CMS, with the chain and
+# the time stamp). Only the two signing commands hold the secret; the archive is signed by the
+# release target once CPack has packed it (Packaging.cmake). It first removes the archive and
+# its signature, so that a failed signing leaves neither behind under the release's name. The
+# signing runs again when a program is linked again or a file of the release, the signing's
+# settings or the certificate changes.
 function(signing_add_release_step stage inputs)
     signing_kind(SIGNING signing_kind)
     if(NOT signing_kind)
         return()
     endif()
     shipped_programs(shipped)
-    find_program(SIGNING_OPENSSL openssl REQUIRED DOC "OpenSSL, which signs SHA256SUMS")
     set(script ${PROJECT_SOURCE_DIR}/cmake/sign-program)
     signing_program_options(SIGNING how)
     # The programs by their paths, not through their targets: a target named in the signing's
@@ -319,20 +352,20 @@ function(signing_add_release_step stage inputs)
     # The files that make the release's other files (Packaging.cmake); their targets are
     # inputs' (Packaging.cmake).
     get_property(release_depends GLOBAL PROPERTY RELEASE_FILE_DEPENDS)
-    set(depends ${unsigned_files} ${script} ${signing_settings})
+    set(depends ${unsigned_files} ${script} ${PROJECT_SOURCE_DIR}/cmake/cms-der
+        ${signing_settings})
     foreach(item ${release_depends})
         if(NOT TARGET ${item})
             list(APPEND depends ${item})
         endif()
     endforeach()
-    set(certificate_from "")
     list(GET names 0 first)
-    if(signing_kind STREQUAL token-certificate)
-        # The certificate on the token, as osslsigncode put it into the first program.
-        set(certificate_from --certificate-from ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${first})
-    else()
+    if(NOT signing_kind STREQUAL token-certificate)
         list(APPEND depends "${SIGNING_CERTIFICATE}")
     endif()
+    # A certificate on the token as osslsigncode put it into the first program.
+    signing_detached_command(sign_sums SIGNING ${stage}/SHA256SUMS
+                             ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${first})
     set(no_secret ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
         --unset=TESTKIT_SIGNING_PASSWORD)
     # The production secret only: the test kit's is for the kit's programs.
@@ -340,13 +373,12 @@ function(signing_add_release_step stage inputs)
     set(stamp ${PROJECT_BINARY_DIR}/signed-release.stamp)
     add_custom_command(OUTPUT ${stamp}
         COMMAND ${no_secret} ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}
-                ${stage}
+                ${PROJECT_BINARY_DIR}/${RELEASE_ARCHIVE_FILE}.p7s ${stage}
         COMMAND ${production} ${script} ${OSSLSIGNCODE} --programs
                 ${PROJECT_BINARY_DIR}/unsigned ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${names} -- ${how}
         COMMAND ${no_secret} --unset=DESTDIR ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR}
                 --component shipped --prefix ${stage}
-        COMMAND ${production} ${script} ${OSSLSIGNCODE} --detached ${stage}/SHA256SUMS
-                ${SIGNING_OPENSSL} ${certificate_from} ${how}
+        ${sign_sums}
         COMMAND ${no_secret} ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS ${depends}
         COMMENT "Signing the release"

@@ -7,6 +7,9 @@
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
 #   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
+#   SHA256SUMS    the SHA-256 of every other file, as `sha256sum -c` reads it
+# and, when the kit has a test certificate, isp-tools-VERSION-testkit.zip.p7s beside the
+# archive, its detached signature with that certificate.
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
 # certificate of TESTKIT_SIGNING_CERTIFICATE (cmake/Signing.cmake), or not at all. Where
@@ -59,6 +62,14 @@ if(testkit_signing_kind)
         ${testkit_stage} ${PROJECT_BINARY_DIR}/unsigned/testkit
         --password-variable TESTKIT_SIGNING_PASSWORD ${how})
 endif()
+# The kit archive signed whole with the test certificate, when the kit has one
+# (isp-tools-VERSION-testkit.zip.p7s beside it); the signature of an earlier kit goes first.
+set(testkit_archive ${PROJECT_BINARY_DIR}/isp-tools-${PROGRAM_VERSION_TEXT}-testkit.zip)
+set(testkit_archive_signing "")
+if(testkit_signing_kind)
+    signing_detached_command(testkit_archive_signing TESTKIT_SIGNING ${testkit_archive}
+                             ${testkit_stage}/tools/run-kit.exe) # Signing.cmake
+endif()
 third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
 link_map_folder(testkit_maps) # ShippedProgram.cmake
 add_custom_target(testkit
@@ -73,8 +84,15 @@ add_custom_target(testkit
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
             -P ${PROJECT_SOURCE_DIR}/cmake/testkit-make.cmake
     ${testkit_signing}
+    # SHA256SUMS at the kit's top, of every file in it as it is packed: inside the kit, so
+    # that an unpacked copy (a virtual machine's, the Sandbox's read-only view) can be checked
+    # where the archive is not.
+    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -DFOLDER=${testkit_stage}
+            -P ${PROJECT_SOURCE_DIR}/cmake/write-sha256sums.cmake
+    COMMAND ${testkit_no_secret} ${CMAKE_COMMAND} -E rm -f ${testkit_archive}.p7s
     COMMAND ${testkit_no_secret} ${CMAKE_CPACK_COMMAND}
             --config ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake
+    ${testkit_archive_signing}
     COMMENT "Packing the test kit"
     VERBATIM)
 # Without a secret, the kit depends on what it is made of; with one, on the signing alone.
