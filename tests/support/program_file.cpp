@@ -117,9 +117,9 @@ void ExpectProviderText(const Block &info, const wchar_t *name, const wchar_t *v
                         const wchar_t *builtIn) {
     const std::wstring expected = ExpectedWideText(variable, builtIn);
     const std::wstring found = QueryWideVersionText(info, name);
-    EXPECT_TRUE(found == expected) << Narrow(name) << ": \"" << Narrow(found) << "\", expected \""
-                                   << Narrow(expected) << "\" (" << Narrow(variable)
-                                   << " or this build's)";
+    EXPECT_TRUE(found == expected)
+        << Narrow(name) << ": \"" << Narrow(found) << "\", expected \"" << Narrow(expected)
+        << "\" (" << Narrow(variable) << " or this build's)";
 }
 
 } // namespace
