@@ -171,31 +171,159 @@ function(provider_web_address_problem url out_var)
 endfunction()
 
 # The texts of the programs' version resources (company, copyright, product), which Explorer
-# shows in a program's properties. windres reads them inside a quoted string of the resource
-# script and stores them in UTF-16 taken from the script's code page, so only printable ASCII
-# comes through the same on every build host and every Windows: no quote or backslash (the
-# script's escapes), no control character, no letter beyond ASCII ("(C)" for the sign).
+# shows in a program's properties: any text in UTF-8, stored in the resources as UTF-16. The
+# resource script never holds the text itself but each UTF-16 unit as an escape
+# (provider_version_text_escapes), so that windres reads the same on every build host
+# whatever its locale, and nothing in the text can end the script's string. Refused are an
+# empty text, invalid UTF-8, control characters, a blank at either end (a -D option loses a
+# trailing one, so such a text could not be given again to rebuild the release) and more than
+# 100 UTF-16 units: 100 characters, of which one beyond U+FFFF (an emoji, a rare CJK
+# character) counts as two.
 set(PROVIDER_VERSION_TEXT_MAX_LENGTH 100)
+
+# Decodes UTF-8: out_points gets the code points as a list of numbers, out_problem what is
+# wrong with the bytes ("" when they are valid UTF-8: no overlong form, no surrogate, nothing
+# beyond U+10FFFF).
+function(provider_utf8_code_points text out_points out_problem)
+    string(HEX "${text}" hex)
+    string(LENGTH "${hex}" hex_length)
+    math(EXPR size "${hex_length} / 2")
+    set(points "")
+    set(problem "")
+    set(at 0)
+    while(at LESS size AND problem STREQUAL "")
+        math(EXPR hex_at "${at} * 2")
+        string(SUBSTRING "${hex}" ${hex_at} 2 lead_hex)
+        string(TOUPPER "${lead_hex}" lead_hex)
+        math(EXPR lead "0x${lead_hex}")
+        math(EXPR position "${at} + 1")
+        set(follow 0)
+        if(lead LESS 128)
+            set(point ${lead})
+            set(least 0)
+        elseif(lead GREATER_EQUAL 194 AND lead LESS 224)
+            math(EXPR point "${lead} & 31")
+            set(follow 1)
+            set(least 128)
+        elseif(lead GREATER_EQUAL 224 AND lead LESS 240)
+            math(EXPR point "${lead} & 15")
+            set(follow 2)
+            set(least 2048)
+        elseif(lead GREATER_EQUAL 240 AND lead LESS 245)
+            math(EXPR point "${lead} & 7")
+            set(follow 3)
+            set(least 65536)
+        else()
+            set(problem "the byte 0x${lead_hex} at byte ${position} begins no character")
+        endif()
+        set(next 0)
+        while(next LESS follow AND problem STREQUAL "")
+            math(EXPR next "${next} + 1")
+            math(EXPR next_at "${at} + ${next}")
+            math(EXPR hex_at "${next_at} * 2")
+            string(SUBSTRING "${hex}" ${hex_at} 2 next_hex)
+            if(next_hex STREQUAL "")
+                set(problem "the text ends inside the character at byte ${position}")
+                break()
+            endif()
+            math(EXPR byte "0x${next_hex}")
+            if(byte LESS 128 OR byte GREATER_EQUAL 192)
+                set(problem "the character at byte ${position} is cut short")
+            else()
+                math(EXPR point "(${point} << 6) | (${byte} & 63)")
+            endif()
+        endwhile()
+        if(NOT problem STREQUAL "")
+        elseif(point LESS least)
+            set(problem "the character at byte ${position} is written in more bytes than it takes")
+        elseif(point GREATER_EQUAL 55296 AND point LESS 57344) # U+D800 to U+DFFF
+            set(problem "the bytes at byte ${position} stand for a UTF-16 surrogate, no character")
+        elseif(point GREATER 1114111) # U+10FFFF
+            set(problem "the character at byte ${position} lies beyond U+10FFFF")
+        endif()
+        list(APPEND points ${point})
+        math(EXPR at "${at} + 1 + ${follow}")
+    endwhile()
+    set(${out_points} "${points}" PARENT_SCOPE)
+    set(${out_problem} "${problem}" PARENT_SCOPE)
+endfunction()
+
+# U+ and four hexadecimal digits (or more) of a code point.
+function(provider_code_point_name point out_var)
+    math(EXPR hex "${point}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" hex "${hex}")
+    string(TOUPPER "${hex}" hex)
+    string(LENGTH "${hex}" digits)
+    while(digits LESS 4)
+        string(PREPEND hex "0")
+        math(EXPR digits "${digits} + 1")
+    endwhile()
+    set(${out_var} "U+${hex}" PARENT_SCOPE)
+endfunction()
+
+# The UTF-16 units of the code points, as a list of numbers.
+function(provider_utf16_units points out_var)
+    set(units "")
+    foreach(point IN LISTS points)
+        if(point LESS 65536) # up to U+FFFF: one unit; beyond: a high and a low surrogate
+            list(APPEND units ${point})
+        else()
+            math(EXPR high "55296 + ((${point} - 65536) >> 10)")
+            math(EXPR low "56320 + ((${point} - 65536) & 1023)")
+            list(APPEND units ${high} ${low})
+        endif()
+    endforeach()
+    set(${out_var} "${units}" PARENT_SCOPE)
+endfunction()
+
 function(provider_version_text_problem text out_var)
     set(problem "")
-    string(LENGTH "${text}" length)
-    string(REGEX REPLACE "[ -~]" "" beyond "${text}") # all but printable ASCII
+    provider_utf8_code_points("${text}" points utf8_problem)
+    provider_utf16_units("${points}" units)
+    list(LENGTH units length)
+    set(position 0)
+    set(control "")
+    foreach(point IN LISTS points)
+        math(EXPR position "${position} + 1")
+        if(point LESS 32 OR (point GREATER_EQUAL 127 AND point LESS 160))
+            set(control ${point})
+            break()
+        endif()
+    endforeach()
     if(text STREQUAL "")
         set(problem "is empty")
-    elseif(beyond MATCHES "[\t\r\n]")
-        set(problem "contains a tab or line break")
-    elseif(NOT beyond STREQUAL "")
-        string(CONCAT problem "contains a control character or one beyond ASCII; only "
-                      "printable ASCII characters may stand in it (write (C) for the "
-                      "copyright sign)")
-    elseif(text MATCHES "[\"\\]")
-        string(CONCAT problem "contains \"${CMAKE_MATCH_0}\", which the resource script "
-                      "would read as the end of the text or an escape")
+    elseif(NOT utf8_problem STREQUAL "")
+        set(problem "is not valid UTF-8: ${utf8_problem}; give the text in UTF-8")
+    elseif(control MATCHES "^(9|10|13)$")
+        set(problem "contains a tab or line break (character ${position})")
+    elseif(NOT control STREQUAL "")
+        provider_code_point_name(${control} name)
+        set(problem "contains the control character ${name} (character ${position})")
     elseif(text MATCHES "^ | $")
         set(problem "begins or ends with a blank")
     elseif(length GREATER PROVIDER_VERSION_TEXT_MAX_LENGTH)
-        string(CONCAT problem "is ${length} characters long; at most "
+        list(LENGTH points characters)
+        set(counted "")
+        if(NOT characters EQUAL length)
+            set(counted " (each character beyond U+FFFF counts as two)")
+        endif()
+        string(CONCAT problem "is ${length} characters long${counted}; at most "
                       "${PROVIDER_VERSION_TEXT_MAX_LENGTH}")
     endif()
     set(${out_var} "${problem}" PARENT_SCOPE)
+endfunction()
+
+# The text, one that provider_version_text_problem lets through, as the inside of a wide
+# string of a resource script or C++: every UTF-16 unit as \x and four hexadecimal digits,
+# so that no letter of the text follows an escape to be read as one more digit of it.
+function(provider_version_text_escapes text out_var)
+    provider_utf8_code_points("${text}" points problem)
+    provider_utf16_units("${points}" units)
+    set(escapes "")
+    foreach(unit IN LISTS units)
+        provider_code_point_name(${unit} name)
+        string(REPLACE "U+" "\\x" escape "${name}")
+        string(APPEND escapes "${escape}")
+    endforeach()
+    set(${out_var} "${escapes}" PARENT_SCOPE)
 endfunction()

@@ -22,7 +22,10 @@ target_compile_options(project_options INTERFACE
 
 # The linker's map of a program, build/link-maps/NAME.exe.map: what the link took from which
 # archive, which cmake/ThirdPartyNotices.cmake turns into the notices that go with it.
-# link_map_folder(out_var) sets out_var to their folder.
+# The linker writes the map's headings in the language of the locale that it runs in, and
+# the notices' writer reads the English ones, so the link runs in the C locale, in which
+# gettext passes over LANGUAGE too (unset all the same): the same map, and the same notices,
+# whatever the builder's language. link_map_folder(out_var) sets out_var to their folder.
 function(link_map_folder out_var)
     set(${out_var} ${PROJECT_BINARY_DIR}/link-maps PARENT_SCOPE)
 endfunction()
@@ -32,6 +35,9 @@ function(link_map_of target)
     link_map_folder(folder)
     target_link_options(${target} PRIVATE
         "LINKER:-Map=${folder}/$<TARGET_FILE_NAME:${target}>.map")
+    set(in_c_locale ${CMAKE_COMMAND} -E env --unset=LANGUAGE LC_ALL=C)
+    set_target_properties(${target} PROPERTIES C_LINKER_LAUNCHER "${in_c_locale}"
+                                               CXX_LINKER_LAUNCHER "${in_c_locale}")
 endfunction()
 
 function(finish_shipped_program target)

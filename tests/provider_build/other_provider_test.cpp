@@ -43,38 +43,41 @@ TEST(OtherProvider, IsToldWhatToExpect) {
     EXPECT_FALSE(ArtworkFromJpeg.empty()) << "ISP_ARTWORK_FROM_JPEG";
 }
 
-// The version resources' texts as the platform reads them back.
-std::string VersionText(const std::string &program, const char *name) {
+// The version resources' texts as the platform reads them back, in UTF-16.
+std::wstring VersionText(const std::string &program, const wchar_t *name) {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
     std::string info(size, '\0');
     void *value = nullptr;
     UINT length = 0;
-    const std::string path = std::string("\\StringFileInfo\\040704E4\\") + name;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040704E4\\") + name;
     if (size == 0 || !GetFileVersionInfoA(program.c_str(), 0, size, &info[0]) ||
-        !VerQueryValueA(info.data(), path.c_str(), &value, &length) || value == nullptr)
-        return "(none)";
-    return static_cast<const char *>(value);
+        !VerQueryValueW(info.data(), path.c_str(), &value, &length) || value == nullptr)
+        return L"(none)";
+    return static_cast<const wchar_t *>(value);
 }
 
-// Both programs carry the provider's company, copyright and product, the product name of the
-// longest length taken.
+// Both programs carry the provider's company, copyright and product, texts beyond any one
+// code page: the company and the product of the longest length taken (100 UTF-16 units),
+// the copyright of the shortest (one character).
 TEST(OtherProvider, VersionResourcesCarryItsCompanyCopyrightAndProduct) {
     const struct {
-        const char *name, *variable;
-    } texts[] = {{"CompanyName", "ISP_EXPECT_COMPANY_NAME"},
-                 {"LegalCopyright", "ISP_EXPECT_COPYRIGHT"},
-                 {"ProductName", "ISP_EXPECT_PRODUCT_NAME"}};
+        const wchar_t *name, *variable;
+        size_t length;
+    } texts[] = {{L"CompanyName", L"ISP_EXPECT_COMPANY_NAME", 100},
+                 {L"LegalCopyright", L"ISP_EXPECT_COPYRIGHT", 1},
+                 {L"ProductName", L"ISP_EXPECT_PRODUCT_NAME", 100}};
     for (const wchar_t *name : {L"acctapply.exe", L"backdrop.exe"}) {
         const std::string program = OtherProgram(name);
         for (const auto &text : texts) {
-            SCOPED_TRACE(program + ", " + text.name);
-            const std::string expected = ExpectedText(text.variable, "");
-            EXPECT_FALSE(expected.empty()) << text.variable;
-            EXPECT_EQ(VersionText(program, text.name), expected);
+            SCOPED_TRACE(program + ", " + Narrow(text.name));
+            const std::wstring expected = ExpectedWideText(text.variable, L"");
+            EXPECT_EQ(expected.size(), text.length) << Narrow(text.variable);
+            const std::wstring found = VersionText(program, text.name);
+            EXPECT_TRUE(found == expected)
+                << "\"" << Narrow(found) << "\", expected \"" << Narrow(expected) << "\"";
         }
     }
-    EXPECT_EQ(ExpectedText("ISP_EXPECT_PRODUCT_NAME", "").size(), 100u);
 }
 
 // The file header, the picture's header and its colour table: what comes before the pixels.

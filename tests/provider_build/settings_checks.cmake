@@ -124,29 +124,87 @@ expect(web_address "http://256.1.1.1/" "neither a host name nor an IPv4 address"
 expect(web_address "http://0x7f.1/" "neither a host name nor an IPv4 address")
 expect(web_address "http://ts..example.com/" "empty label")
 
-# The version resources' texts (company, copyright, product): printable ASCII of 1 to 100
-# characters, no quote or backslash, no blank at either end.
+# The version resources' texts (company, copyright, product): any UTF-8 text of 1 to 100
+# UTF-16 units without control characters or a blank at either end.
 string(REPEAT "x" 100 text100)
 string(REPEAT "x" 101 text101)
+string(REPEAT "日" 100 cjk100)
+string(REPEAT "日" 101 cjk101)
+string(REPEAT "𠀋" 50 beyond50) # beyond U+FFFF: two units each
+string(REPEAT "x" 99 text99)
 string(ASCII 1 control1)
 string(ASCII 27 escape)
 string(ASCII 127 delete)
+# Bytes that are no UTF-8, and UTF-8's forms of what it must not carry.
+string(ASCII 128 x80)
+string(ASCII 143 x8F)
+string(ASCII 175 xAF)
+string(ASCII 191 xBF)
+string(ASCII 192 xC0)
+string(ASCII 193 xC1)
+string(ASCII 194 xC2)
+string(ASCII 195 xC3)
+string(ASCII 224 xE0)
+string(ASCII 237 xED)
+string(ASCII 240 xF0)
+string(ASCII 244 xF4)
+string(ASCII 245 xF5)
+string(ASCII 255 xFF)
+string(ASCII 144 x90)
+string(ASCII 160 xA0)
+string(ASCII 133 x85)
+string(ASCII 159 x9F)
 foreach(good "Example Provider" "ISP tools" "Copyright (C) 2026 Nordlicht-Netz GmbH & Co. KG" "a"
-             "It's <100%> [a] {b} ~^|`#*!?=+-_.,:/@$" "a;b" "${text100}")
+             "It's <100%> [a] {b} ~^|`#*!?=+-_.,:/@$" "a;b" "${text100}" "Nord \"Licht\""
+             "Nord\\Licht" "Müller & Söhne Internet GmbH" "© 2026 Müller & Söhne – Łódź"
+             "Straße" "€" "ß" "北光ネット 接続ツール" "${cjk100}" "${beyond50}" "𠀋" "Ω𝄞"
+             "Nord\\x00fcLicht" "@PROVIDER_COPYRIGHT@ \${x}" "${xC2}${xA0}Nord" # a no-break space
+             "${xF4}${x8F}${xBF}${xBF}") # U+10FFFF, the last code point
     expect(version_text "${good}" "")
 endforeach()
 expect(version_text "" "empty")
-expect(version_text "Nord \"Licht\"" "contains \"\"\".*end of the text or an escape")
-expect(version_text "Nord\\Licht" "contains \"\\\\\".*escape")
-expect(version_text "Nord\nLicht" "line break")
+expect(version_text "Nord\nLicht" "line break \\(character 5\\)")
 expect(version_text "Nord\rLicht" "line break")
 expect(version_text "Nord\tLicht" "tab")
-expect(version_text "Nord${control1}Licht" "control character")
-expect(version_text "Nord${escape}Licht" "control character")
-expect(version_text "Nord${delete}Licht" "control character")
-expect(version_text "© 2026 Nordlicht" "beyond ASCII.*\\(C\\)")
-expect(version_text "Nordlicht-Netz Köln" "beyond ASCII")
-expect(version_text "€" "beyond ASCII")
+expect(version_text "Nord${control1}Licht" "control character U\\+0001 \\(character 5\\)")
+expect(version_text "Nördlich${escape}" "control character U\\+001B \\(character 9\\)")
+expect(version_text "Nord${delete}Licht" "control character U\\+007F")
+expect(version_text "Nord${xC2}${x85}Licht" "control character U\\+0085") # next line, C1
+expect(version_text "${xC2}${x9F}" "control character U\\+009F")
 expect(version_text " Nordlicht" "begins or ends with a blank")
 expect(version_text "Nordlicht " "begins or ends with a blank")
-expect(version_text "${text101}" "101 characters long; at most 100")
+expect(version_text "${text101}" "101 characters long; at most 100$")
+expect(version_text "${cjk101}" "101 characters long; at most 100$")
+expect(version_text "${beyond50}x" "101 characters long \\(each character beyond U\\+FFFF counts as two\\)")
+expect(version_text "${text99}𠀋" "101 characters long \\(each")
+# Not UTF-8: a byte in another code page, stray continuation bytes, a character cut short or
+# at the text's end, overlong forms, surrogates and what lies beyond U+10FFFF.
+expect(version_text "M${xFF}ller" "not valid UTF-8: the byte 0xFF at byte 2 begins no character")
+expect(version_text "Nord${x80}" "not valid UTF-8: the byte 0x80 at byte 5 begins")
+expect(version_text "${xBF}" "byte 0xBF at byte 1 begins no character")
+expect(version_text "K${xC3}ln" "not valid UTF-8: the character at byte 2 is cut short")
+expect(version_text "K${xC3}" "not valid UTF-8: the text ends inside the character at byte 2")
+expect(version_text "${xF0}${x90}${x80}" "ends inside the character at byte 1")
+expect(version_text "${xC0}${xAF}" "byte 0xC0 at byte 1 begins no character") # overlong "/"
+expect(version_text "${xC1}${xBF}" "byte 0xC1")
+expect(version_text "${xE0}${x80}${xAF}" "character at byte 1 is written in more bytes than it takes")
+expect(version_text "${xF0}${x80}${x80}${xAF}" "more bytes than it takes")
+expect(version_text "a${xED}${xA0}${x80}" "bytes at byte 2 stand for a UTF-16 surrogate")
+expect(version_text "${xF4}${x90}${x80}${x80}" "character at byte 1 lies beyond U\\+10FFFF")
+expect(version_text "${xF5}${x80}${x80}${x80}" "byte 0xF5 at byte 1 begins no character")
+
+# The wide strings that the resource script and program_version.h get: every UTF-16 unit as
+# \x and four digits, a character beyond U+FFFF as its two surrogates, so that a letter after
+# an escape is never read as one more digit of it.
+function(expect_escapes text expected)
+    provider_version_text_escapes("${text}" escapes)
+    if(NOT escapes STREQUAL expected)
+        message(SEND_ERROR "\"${text}\" as escapes: ${escapes}, expected ${expected}")
+    endif()
+endfunction()
+expect_escapes("a" "\\x0061")
+expect_escapes("üb" "\\x00FC\\x0062")
+expect_escapes("\"\\" "\\x0022\\x005C")
+expect_escapes("© –Ł" "\\x00A9\\x0020\\x2013\\x0141")
+expect_escapes("日𠀋" "\\x65E5\\xD840\\xDC0B")
+expect_escapes("${xF4}${x8F}${xBF}${xBF}" "\\xDBFF\\xDFFF")

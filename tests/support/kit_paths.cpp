@@ -178,6 +178,16 @@ std::string ExpectedText(const char *variable, const char *builtIn) {
     return set != nullptr ? std::string(set) : std::string(builtIn);
 }
 
+std::wstring ExpectedWideText(const wchar_t *variable, const wchar_t *builtIn) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD size = GetEnvironmentVariableW(variable, nullptr, 0); // with the terminator
+    if (size == 0)
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::wstring(builtIn) : std::wstring();
+    std::vector<wchar_t> text(size);
+    const DWORD length = GetEnvironmentVariableW(variable, text.data(), size);
+    return length < size ? std::wstring(text.data(), length) : std::wstring();
+}
+
 std::vector<std::wstring> FindFilesBelow(const std::wstring &folder, const wchar_t *pattern) {
     std::vector<std::wstring> files;
     WIN32_FIND_DATAW found;

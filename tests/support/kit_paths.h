@@ -9,7 +9,8 @@
 // Programs of another build are tested by naming them and what they were built with:
 //   ISP_TOOLS_BIN                 the folder of the acctapply.exe and backdrop.exe to test
 //   ISP_EXPECT_MAIL_DOMAIN, _START_PAGE, _COMPANY_NAME, _COPYRIGHT, _PRODUCT_NAME
-//                                 the provider's texts they were built with (else this build's)
+//                                 the provider's texts they were built with (else this build's);
+//                                 the last three any text, as the programs' properties show it
 //   ISP_EXPECT_PICTURE            the picture file their backdrop was built with (else
 //                                 tests\fixtures\built-in-picture.bmp)
 // A path in these is taken as it stands when absolute, otherwise from <root>; so CTest names
@@ -64,6 +65,10 @@ std::wstring PathNamedBy(const wchar_t *variable);
 // environment variable when it is set (for the programs that ISP_TOOLS_BIN names),
 // otherwise builtIn, what this test program was built beside.
 std::string ExpectedText(const char *variable, const char *builtIn);
+// The same for a text that may hold any character (the version resources' texts): the
+// variable as the system holds it, in UTF-16, which no ANSI code page narrows. (Under Wine,
+// the Unix side's variables reach it whole from a UTF-8 locale such as C.UTF-8.)
+std::wstring ExpectedWideText(const wchar_t *variable, const wchar_t *builtIn);
 
 // Every file below folder, at any depth, whose name matches pattern ("ondrel.*"), as full
 // paths in the order found.

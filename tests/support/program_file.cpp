@@ -6,6 +6,7 @@
 #include <string.h>
 #include <string>
 
+#include "code_page.h"
 #include "kit_paths.h"
 #include "program_file.h"
 #include "path_text.h"
@@ -100,6 +101,27 @@ std::string QueryVersionText(const Block &info, const char *name) {
     return std::string(static_cast<const char *>(value));
 }
 
+// A text of the version resource as it stands there, in UTF-16, whatever the code page.
+std::wstring QueryWideVersionText(const Block &info, const wchar_t *name) {
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040704E4\\") + name;
+    void *value = nullptr;
+    UINT length = 0; // in characters, with the terminator
+    if (!VerQueryValueW(info.data(), path.c_str(), &value, &length) || value == nullptr)
+        return L"(none)";
+    const wchar_t *text = static_cast<const wchar_t *>(value);
+    return std::wstring(text, length > 0 && text[length - 1] == L'\0' ? length - 1 : length);
+}
+
+// A provider's text, as expected and as found, compared unit for unit and shown in UTF-8.
+void ExpectProviderText(const Block &info, const wchar_t *name, const wchar_t *variable,
+                        const wchar_t *builtIn) {
+    const std::wstring expected = ExpectedWideText(variable, builtIn);
+    const std::wstring found = QueryWideVersionText(info, name);
+    EXPECT_TRUE(found == expected)
+        << Narrow(name) << ": \"" << Narrow(found) << "\", expected \"" << Narrow(expected)
+        << "\" (" << Narrow(variable) << " or this build's)";
+}
+
 } // namespace
 
 void ExpectGuiProgramImportingOnlySystemDlls(const char *path) {
@@ -159,13 +181,12 @@ void ExpectProjectVersionInGerman(const char *path, const char *internalName) {
     EXPECT_EQ(QueryVersionText(info, "ProductVersion"), versionText);
     EXPECT_EQ(QueryVersionText(info, "InternalName"), internalName);
     EXPECT_EQ(QueryVersionText(info, "OriginalFilename"), (std::string(internalName) + ".exe"));
-    // The provider's texts, those this test program was built beside unless told others.
-    EXPECT_EQ(QueryVersionText(info, "CompanyName"),
-              ExpectedText("ISP_EXPECT_COMPANY_NAME", ProgramCompanyName));
-    EXPECT_EQ(QueryVersionText(info, "LegalCopyright"),
-              ExpectedText("ISP_EXPECT_COPYRIGHT", ProgramCopyright));
-    EXPECT_EQ(QueryVersionText(info, "ProductName"),
-              ExpectedText("ISP_EXPECT_PRODUCT_NAME", ProgramProductName));
+    // The provider's texts, those this test program was built beside unless told others,
+    // read in UTF-16: the ANSI call would give look-alikes or "?" for what the code page
+    // cannot spell.
+    ExpectProviderText(info, L"CompanyName", L"ISP_EXPECT_COMPANY_NAME", ProgramCompanyName);
+    ExpectProviderText(info, L"LegalCopyright", L"ISP_EXPECT_COPYRIGHT", ProgramCopyright);
+    ExpectProviderText(info, L"ProductName", L"ISP_EXPECT_PRODUCT_NAME", ProgramProductName);
 }
 
 namespace {

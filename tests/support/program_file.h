@@ -17,7 +17,8 @@ uint32_t U32(const Block &b, size_t offset);
 void ExpectGuiProgramImportingOnlySystemDlls(const char *path);
 // The project's version (program_version.h) with German (Germany) text in code page 1252, a
 // description, the names and the provider's company, copyright and product (those of
-// program_version.h, or of ISP_EXPECT_COMPANY_NAME, _COPYRIGHT and _PRODUCT_NAME when set).
+// program_version.h, or of ISP_EXPECT_COMPANY_NAME, _COPYRIGHT and _PRODUCT_NAME when set),
+// these compared in UTF-16 as the file holds them, whatever the code page.
 void ExpectProjectVersionInGerman(const char *path, const char *internalName);
 // Marked for the loader's hardening: ASLR (dynamic base, relocations kept), DEP (NX
 // compatible), no SEH handlers, and aware of terminal server sessions.
