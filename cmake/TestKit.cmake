@@ -6,6 +6,7 @@
 #   tools\        run-kit.exe, the runner
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
+#   LICENSE       the project's licence (MIT), as in the release
 #   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
@@ -22,6 +23,8 @@ set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
     configure_file(${testkit_sources}/${name} ${testkit_files}/${name} @ONLY NEWLINE_STYLE CRLF)
 endforeach()
+# The project's licence, the same file as in the release.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${testkit_files}/LICENSE COPYONLY)
 file(MAKE_DIRECTORY ${testkit_files}/results)
 configure_file(${testkit_sources}/CPackTestKitConfig.cmake.in
                ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake @ONLY)
