@@ -1,11 +1,12 @@
 # THIRD-PARTY-NOTICES.txt and the SBOM isp-tools.cdx.json of the release archive, written when
 # the release folder is filled (so that the SBOM's digests are those of the programs as
 # shipped, signed when the build signs) by cmake/third-party-notices from the linker's maps of
-# the shipped programs (ShippedProgram.cmake); the GPL-3 text that the GCC notices point to
-# is taken from base-files' /usr/share/common-licenses/GPL-3. Each third-party part that a map names must have
-# an entry in cmake/third-party-parts.json, which says where its notice is in its Debian
-# package's copyright file; the build stops on one that has none. Packaging.cmake calls
-# third_party_notices_install_rules() where the release folder's rules need them.
+# the shipped programs (ShippedProgram.cmake). Each third-party part that a map names must
+# have an entry in cmake/third-party-parts.json, which says which paragraphs of its Debian
+# package's copyright file cover the members linked; the build stops on a part or a member
+# that has none. The GPL-3 text that the GCC notices point to is taken from base-files'
+# /usr/share/common-licenses/GPL-3. Packaging.cmake calls third_party_notices_install_rules()
+# where the release folder's rules need them.
 
 # Debian's own Python, whatever python3 comes first on PATH.
 find_program(THIRD_PARTY_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
