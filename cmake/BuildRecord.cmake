@@ -113,7 +113,9 @@ for line in open("/proc/self/maps"):
     set(bitmap "${BACKDROP_BITMAP}")
     # The repository that a rebuild clones: RELEASE_REPOSITORY, or else git's origin when the
     # record is written.
-    set(repository "${RELEASE_REPOSITORY}")
+    # A user name and password in its address are left out (write-build-record.cmake says why).
+    string(REGEX REPLACE "^([A-Za-z][A-Za-z0-9+.-]*://)[^/@]*@" "\\1" repository
+           "${RELEASE_REPOSITORY}")
 
     # Each value in a file of its own, read as it stands by the script, rewritten only when it
     # changes.
