@@ -1,11 +1,19 @@
 # BUILDINFO.txt in the release: what a customer needs to build the same programs again, as
-# Debian's .buildinfo does for a package. The commit, SOURCE_DATE_EPOCH, every provider option
+# Debian's .buildinfo does for a package. The repository and commit, the release's version,
+# SOURCE_DATE_EPOCH, the build's architecture, distribution and locale, every provider option
 # as given (the artwork and the bitmap by their SHA-256, never their paths), the SHA-256 of
-# each program unsigned and as shipped, and the Debian packages, with their exact versions,
-# of every tool and library that made the bytes. Written when the release folder is filled
+# each program unsigned and as shipped, and the Debian packages, with their exact versions
+# and where they came from, of every tool and library that made the bytes (and the
+# libraries those tools load). Written when the release folder is filled
 # (cmake/write-build-record.cmake, run by an install rule), from nothing that depends on the
 # build's folder or time, so that the same commit and options give the same file.
 # Packaging.cmake calls build_record_install_rules() before its SHA256SUMS step.
+
+set(RELEASE_REPOSITORY "" CACHE STRING
+    "the repository that BUILDINFO.txt names for a rebuild to clone (empty: git's origin)")
+if(RELEASE_REPOSITORY MATCHES "[\n\r]")
+    message(FATAL_ERROR "RELEASE_REPOSITORY: a line break is no part of a repository's address")
+endif()
 
 # Writes the configure step's values that the record takes into build_record_dir, in a
 # function, so that none of its variables reaches the scope that includes this module.
@@ -29,6 +37,7 @@ function(build_record_values build_record_dir)
               ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${RELEASE_PYTHON}
               ${CMAKE_FIND_ROOT_PATH}/include/windows.h)
     foreach(query -print-prog-name=cc1 -print-prog-name=cc1plus -print-prog-name=as
+                  -print-prog-name=collect2 -print-prog-name=ld
                   -print-libgcc-file-name -print-file-name=crt2.o -print-file-name=libmingw32.a
                   -print-file-name=libmingwex.a -print-file-name=libmsvcrt.a
                   -print-file-name=libstdc++.a -print-file-name=libwinpthread.a)
@@ -70,6 +79,26 @@ for line in open("/proc/self/maps"):
             list(APPEND tools "${file}")
         endforeach()
     endif()
+    # make, which runs the build, and the shell that runs its commands; the GPL-3 text that
+    # the notices carry.
+    list(APPEND tools ${CMAKE_MAKE_PROGRAM} /bin/sh /usr/share/common-licenses/GPL-3)
+    # The shared libraries that each of these programs loads (the compilers proper load GMP,
+    # MPFR, MPC and ISL, which take part in what they compute), as ldd names them.
+    set(loaded "")
+    foreach(tool IN LISTS tools)
+        execute_process(COMMAND ldd "${tool}" OUTPUT_VARIABLE libraries RESULT_VARIABLE not_elf
+                        ERROR_QUIET)
+        if(not_elf) # a script or a header: it loads nothing itself
+            continue()
+        endif()
+        string(REGEX MATCHALL "(=> )?/[^ \n\t]+ [(]0x" found "${libraries}")
+        foreach(entry IN LISTS found)
+            string(REGEX REPLACE "^(=> )?(/[^ ]+) [(]0x$" "\\2" library "${entry}")
+            list(APPEND loaded "${library}")
+        endforeach()
+    endforeach()
+    list(APPEND tools ${loaded})
+    list(REMOVE_DUPLICATES tools)
     list(JOIN tools "\n" tools)
 
     # The unsigned programs: those that the signing keeps, or the shipped ones when unsigned.
@@ -82,10 +111,15 @@ for line in open("/proc/self/maps"):
     set(version ${PROGRAM_VERSION_TEXT})
     set(artwork "${BACKDROP_ARTWORK}")
     set(bitmap "${BACKDROP_BITMAP}")
+    # The repository that a rebuild clones: RELEASE_REPOSITORY, or else git's origin when the
+    # record is written.
+    # A user name and password in its address are left out (write-build-record.cmake says why).
+    string(REGEX REPLACE "^([A-Za-z][A-Za-z0-9+.-]*://)[^/@]*@" "\\1" repository
+           "${RELEASE_REPOSITORY}")
 
     # Each value in a file of its own, read as it stands by the script, rewritten only when it
     # changes.
-    foreach(part options tools unsigned picture source version artwork bitmap)
+    foreach(part options tools unsigned picture source version artwork bitmap repository)
         set(file ${build_record_dir}/${part}.txt)
         set(written "")
         if(EXISTS ${file})
@@ -103,7 +137,7 @@ function(build_record_install_rules)
     build_record_values(${build_record_dir})
 
     # The signing step lays out the release again when a recorded value or the writer changes.
-    foreach(part options tools unsigned picture source version artwork bitmap)
+    foreach(part options tools unsigned picture source version artwork bitmap repository)
         set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS ${build_record_dir}/${part}.txt)
     endforeach()
     set(writer ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/write-build-record.cmake)

@@ -24,6 +24,48 @@ foreach(program ${shipped_programs})
     list(APPEND program_files "$<TARGET_FILE_NAME:${program}>")
 endforeach()
 install(CODE "set(shipped_files \"${program_files}\")" COMPONENT shipped)
+# The project's own papers: LICENSE as it stands, CHANGES.txt (the section of CHANGES.md for
+# the source's version) and README.txt (release/README.txt.in with the release's version and
+# the provider's start page and mail domain), both with Windows line ends.
+function(release_papers out_files)
+    set(folder ${PROJECT_BINARY_DIR}/release-papers)
+    set(changes_md ${PROJECT_SOURCE_DIR}/CHANGES.md)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${changes_md})
+    file(READ ${changes_md} changes)
+    string(REPLACE "\r\n" "\n" changes "\n${changes}")
+    set(heading "\n## ${SOURCE_VERSION_TEXT}\n")
+    string(FIND "${changes}" "${heading}" start)
+    if(start EQUAL -1)
+        message(FATAL_ERROR "CHANGES.md has no section \"## ${SOURCE_VERSION_TEXT}\" for the "
+                            "source's version (project VERSION in CMakeLists.txt): write it")
+    endif()
+    math(EXPR start "${start} + 1")
+    string(SUBSTRING "${changes}" ${start} -1 section)
+    string(FIND "${section}" "\n## " end)
+    if(NOT end EQUAL -1)
+        string(SUBSTRING "${section}" 0 ${end} section)
+    endif()
+    string(REGEX REPLACE "\n+$" "" section "${section}")
+    # Written only when it changes, compared byte for byte (file(READ) as text drops the CRs).
+    string(REPLACE "\n" "\r\n" section "isp-tools changes\n\n${section}\n")
+    string(HEX "${section}" wanted)
+    set(written "")
+    if(EXISTS ${folder}/CHANGES.txt)
+        file(READ ${folder}/CHANGES.txt written HEX)
+    endif()
+    if(NOT written STREQUAL wanted)
+        file(WRITE ${folder}/CHANGES.txt "${section}")
+    endif()
+    set(RELEASE_VERSION ${PROGRAM_VERSION_TEXT})
+    configure_file(${PROJECT_SOURCE_DIR}/release/README.txt.in ${folder}/README.txt @ONLY
+                   NEWLINE_STYLE CRLF)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${folder}/LICENSE COPYONLY)
+    set(${out_files} ${folder}/CHANGES.txt ${folder}/LICENSE ${folder}/README.txt PARENT_SCOPE)
+endfunction()
+release_papers(release_paper_files)
+install(FILES ${release_paper_files} DESTINATION . COMPONENT shipped)
+set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS ${release_paper_files})
 # THIRD-PARTY-NOTICES.txt and isp-tools.cdx.json, before the sums are taken.
 third_party_notices_install_rules() # ThirdPartyNotices.cmake
 build_record_install_rules() # BuildRecord.cmake: BUILDINFO.txt

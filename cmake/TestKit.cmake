@@ -6,6 +6,7 @@
 #   tools\        run-kit.exe, the runner
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
+#   LICENSE       the project's licence (MIT), as in the release
 #   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
 #   SHA256SUMS    the SHA-256 of every other file, as `sha256sum -c` reads it
 # and, when the kit has a test certificate, isp-tools-VERSION-testkit.zip.p7s beside the
@@ -25,6 +26,8 @@ set(testkit_files ${PROJECT_BINARY_DIR}/testkit-files)
 foreach(name README.txt run-tests.cmd test-in-sandbox.wsb)
     configure_file(${testkit_sources}/${name} ${testkit_files}/${name} @ONLY NEWLINE_STYLE CRLF)
 endforeach()
+# The project's licence, the same file as in the release.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${testkit_files}/LICENSE COPYONLY)
 file(MAKE_DIRECTORY ${testkit_files}/results)
 configure_file(${testkit_sources}/CPackTestKitConfig.cmake.in
                ${PROJECT_BINARY_DIR}/CPackTestKitConfig.cmake @ONLY)

@@ -1,10 +1,12 @@
 # THIRD-PARTY-NOTICES.txt and the SBOM isp-tools.cdx.json of the release archive, written when
 # the release folder is filled (so that the SBOM's digests are those of the programs as
 # shipped, signed when the build signs) by cmake/third-party-notices from the linker's maps of
-# the shipped programs (ShippedProgram.cmake). Each third-party part that a map names must have
-# an entry in cmake/third-party-parts.json, which says where its notice is in its Debian
-# package's copyright file; the build stops on one that has none. Packaging.cmake calls
-# third_party_notices_install_rules() where the release folder's rules need them.
+# the shipped programs (ShippedProgram.cmake). Each third-party part that a map names must
+# have an entry in cmake/third-party-parts.json, which says which paragraphs of its Debian
+# package's copyright file cover the members linked; the build stops on a part or a member
+# that has none. The GPL-3 text that the GCC notices point to is taken from base-files'
+# /usr/share/common-licenses/GPL-3. Packaging.cmake calls third_party_notices_install_rules()
+# where the release folder's rules need them.
 
 # Debian's own Python, whatever python3 comes first on PATH.
 find_program(THIRD_PARTY_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED
@@ -26,6 +28,16 @@ function(third_party_notices_install_rules)
         list(APPEND release_maps "${maps}/$<TARGET_FILE_NAME:${program}>.map")
     endforeach()
     set(release_notices_title "Third-party notices of isp-tools ${PROGRAM_VERSION_TEXT}")
+    # The SBOM's supplier is the provider's company, given to the writer in a file of its
+    # own (any text a version resource takes), rewritten only when it changes.
+    set(supplier_file ${PROJECT_BINARY_DIR}/third-party/supplier.txt)
+    set(written "")
+    if(EXISTS ${supplier_file})
+        file(READ ${supplier_file} written)
+    endif()
+    if(NOT written STREQUAL PROVIDER_COMPANY_NAME OR NOT EXISTS ${supplier_file})
+        file(WRITE ${supplier_file} "${PROVIDER_COMPANY_NAME}")
+    endif()
 
     # Written on every build too, so that a part without an entry stops the build as soon as it is
     # linked, not only when the release is packed.
@@ -38,9 +50,9 @@ function(third_party_notices_install_rules)
     add_dependencies(third_party_notices ${shipped})
     # The signing step lays out the release after the check, and again when the table changes.
     set_property(GLOBAL APPEND PROPERTY RELEASE_FILE_DEPENDS third_party_notices ${THIRD_PARTY_TABLE}
-                 ${third_party_writer})
+                 ${third_party_writer} ${supplier_file})
 
-    install(CODE "set(third_party_command [==[${THIRD_PARTY_PYTHON};${third_party_writer};--table;${THIRD_PARTY_TABLE};--build-dir;${PROJECT_BINARY_DIR};--title;${release_notices_title};--version;${PROGRAM_VERSION_TEXT};--picture;$<TARGET_PROPERTY:backdrop,BACKDROP_PICTURE>]==])
+    install(CODE "set(third_party_command [==[${THIRD_PARTY_PYTHON};${third_party_writer};--table;${THIRD_PARTY_TABLE};--build-dir;${PROJECT_BINARY_DIR};--title;${release_notices_title};--version;${PROGRAM_VERSION_TEXT};--source-version;${SOURCE_VERSION_TEXT};--supplier-file;${supplier_file};--picture;$<TARGET_PROPERTY:backdrop,BACKDROP_PICTURE>]==])
                   set(third_party_maps [==[${release_maps}]==])
                   set(third_party_source [==[${PROJECT_SOURCE_DIR}]==])"
             COMPONENT shipped)

@@ -37,6 +37,38 @@ function(write_build_record)
         endif()
     endif()
 
+    # The repository to clone: RELEASE_REPOSITORY, or else git's origin. A user name and
+    # password in an address (https://USER:TOKEN@host/...) are left out: the record is
+    # published, and a clone needs neither.
+    record_value(repository repository)
+    if(repository STREQUAL "")
+        record_run(repository no_origin git -C "${source}" remote get-url origin)
+        if(no_origin OR repository STREQUAL "")
+            set(repository "none (no RELEASE_REPOSITORY and no git origin)")
+        endif()
+    endif()
+    string(REGEX REPLACE "^([A-Za-z][A-Za-z0-9+.-]*://)[^/@]*@" "\\1" repository "${repository}")
+
+    # The build's architecture and distribution, as dpkg and os-release name them.
+    record_run(architecture failed dpkg --print-architecture)
+    if(failed)
+        message(FATAL_ERROR "BUILDINFO.txt: dpkg cannot name the build's architecture")
+    endif()
+    file(STRINGS /etc/os-release os_release REGEX "^(ID|VERSION_CODENAME)=")
+    set(distribution "")
+    foreach(key ID VERSION_CODENAME)
+        foreach(line IN LISTS os_release)
+            if(line MATCHES "^${key}=\"?([^\"]*)\"?$")
+                string(APPEND distribution " ${CMAKE_MATCH_1}")
+            endif()
+        endforeach()
+    endforeach()
+    string(STRIP "${distribution}" distribution)
+    if(EXISTS /etc/debian_version)
+        file(STRINGS /etc/debian_version debian_version LIMIT_COUNT 1)
+        string(APPEND distribution " (${debian_version})")
+    endif()
+
     # SOURCE_DATE_EPOCH as ReproducibleZip.cmake takes it for the archive's entries: from the
     # environment, otherwise the time of the last commit.
     if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -106,6 +138,9 @@ function(write_build_record)
             endif()
             foreach(candidate IN LISTS candidates)
                 record_run(found failed dpkg-query -S "${candidate}")
+                # A diverted file (/bin/sh) is named by its diversion's lines first.
+                string(REGEX REPLACE "(^|\n)diversion [^\n]*" "" found "${found}")
+                string(STRIP "${found}" found)
                 if(NOT failed AND found MATCHES "^([^:]+(:[a-z0-9]+)?(, [^:]+(:[a-z0-9]+)?)*): ")
                     string(REPLACE ", " ";" owners "${CMAKE_MATCH_1}")
                     break()
@@ -119,6 +154,23 @@ function(write_build_record)
             list(APPEND packages ${owners})
         endforeach()
     endforeach()
+    # The packages that the cross compilers and binutils come with, at the versions they need
+    # (gcc-mingw-w64-base among them).
+    set(dependencies "")
+    foreach(package IN LISTS packages)
+        if(package MATCHES "^(gcc|g[+][+]|binutils)-mingw-w64-")
+            record_run(depends failed dpkg-query -W "-f=\${Depends}" ${package})
+            string(REGEX MATCHALL "(^|, )[a-z0-9][a-z0-9+.-]*" names "${depends}")
+            foreach(name IN LISTS names)
+                string(REGEX REPLACE "^, " "" name "${name}")
+                record_run(status failed dpkg-query -W "-f=\${db:Status-Status}" ${name})
+                if(NOT failed AND status STREQUAL "installed")
+                    list(APPEND dependencies ${name})
+                endif()
+            endforeach()
+        endif()
+    endforeach()
+    list(APPEND packages ${dependencies})
     list(REMOVE_DUPLICATES packages)
     record_run(versions failed dpkg-query -W "-f=\${binary:Package} (= \${Version})\n" ${packages})
     if(failed)
@@ -129,11 +181,41 @@ function(write_build_record)
     list(REMOVE_DUPLICATES versions)
     list(JOIN versions ",\n " versions)
 
+    # Where each package's installed version came from: the archives that apt-cache knows it
+    # in, or "local" for one that only dpkg knows.
+    record_run(policy failed env LC_ALL=C.UTF-8 apt-cache policy ${packages})
+    if(failed)
+        message(FATAL_ERROR "BUILDINFO.txt: apt-cache cannot say where the packages came from")
+    endif()
+    string(REPLACE ";" "\\;" policy "${policy}")
+    string(REPLACE "\n" ";" policy "${policy}")
+    set(origins "")
+    set(installed_table FALSE)
+    foreach(line IN LISTS policy)
+        if(line MATCHES "^ \\*\\*\\* ")
+            set(installed_table TRUE)
+        elseif(line MATCHES "^([^ ]|     [^ ])") # the next package, or another version
+            set(installed_table FALSE)
+        elseif(installed_table AND line MATCHES "^ +-?[0-9]+ ([a-z]+://[^ ]+ [^ ]+) ")
+            list(APPEND origins "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(SORT origins)
+    list(REMOVE_DUPLICATES origins)
+    if(origins STREQUAL "")
+        set(origins "local (no package of an archive that apt knows)")
+    endif()
+    list(JOIN origins "\n " origins)
+
     file(WRITE "${folder}/BUILDINFO.txt" "Format: 1.0
 Source: isp-tools
 Version: ${version}
+Repository: ${repository}
 Commit: ${commit}
 Source-Date-Epoch: ${epoch}
+Build-Architecture: ${architecture}
+Build-Distribution: ${distribution}
+Build-Locale: C.UTF-8
 Provider-Options:
  ${options}
 Built-In-Picture-Sha256: ${picture_digest}
@@ -142,6 +224,8 @@ Checksums-Sha256:${shipped}
 Unsigned-Checksums-Sha256:${unsigned_sums}
 Installed-Build-Depends:
  ${versions}
+Package-Origins:
+ ${origins}
 ")
 endfunction()
 
