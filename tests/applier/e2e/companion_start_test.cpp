@@ -29,6 +29,21 @@ BOOL CALLBACK NoteDialog(HWND window, LPARAM found) {
     return TRUE;
 }
 
+// True once the process's first thread has a message queue, which it gets when it loads
+// the window code; false when the process ended first.
+bool WaitForMessageQueue(const PROCESS_INFORMATION &process) {
+    for (DWORD waited = 0; waited < RunLimitMs; waited += PollMs) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        // Fails while the thread has no message queue.
+        if (GetGUIThreadInfo(process.dwThreadId, &info))
+            return true;
+        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0)
+            return false;
+    }
+    return false;
+}
+
 // A dialog box of the thread's, shown yet or not: a box's loop first looks for input while
 // its window may still be hidden.
 bool ThreadHasDialog(DWORD threadId) {
@@ -52,8 +67,10 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     // acctapply is ready for input once it first waits for a message with none there. Its
     // box's loop must be that first wait: a wait for the companion that serves acctapply's
     // own messages meanwhile, as a wait for the companion's input idle does, would come
-    // before it, whatever its limit, since the held companion never becomes idle.
-    const DWORD idle = WaitForInputIdle(process.hProcess, RunLimitMs);
+    // before it, whatever its limit, since the held companion never becomes idle. Asked
+    // only once acctapply has a message queue: before that, the platform answers at once.
+    const bool queue = WaitForMessageQueue(process);
+    const DWORD idle = queue ? WaitForInputIdle(process.hProcess, RunLimitMs) : WAIT_FAILED;
     const bool boxAtFirstIdle = ThreadHasDialog(process.dwThreadId);
 
     // Each box is confirmed once the companion started for it has noted its start in
@@ -72,6 +89,7 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
                               "were at work";
     // WAIT_FAILED: the platform cannot say when acctapply is ready for input; the box's
     // order is then shown by the checks below alone.
+    EXPECT_TRUE(queue) << "acctapply never had a message queue";
     EXPECT_NE(idle, WAIT_TIMEOUT) << "acctapply never waited for input";
     if (idle == 0) {
         EXPECT_TRUE(boxAtFirstIdle) << "acctapply waited for input before its first box was "
