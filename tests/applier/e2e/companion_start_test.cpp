@@ -1,6 +1,7 @@
 // acctapply.exe starts its companion for every "username=" line and goes on at once: with a
 // stand-in companion that stays at work, before it first looks at its messages, until the test
-// lets it go, each box comes and acctapply ends while the companions are still at work.
+// lets it go, each box comes and acctapply ends while the companions are still at work; and
+// acctapply's first wait for input of its own is its box's, so that no wait came before it.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -18,6 +19,39 @@ namespace {
 constexpr DWORD RunLimitMs = 30000;
 constexpr DWORD PollMs = 10;
 
+BOOL CALLBACK NoteDialog(HWND window, LPARAM found) {
+    char className[16];
+    if (GetClassNameA(window, className, sizeof className) > 0 &&
+        lstrcmpA(className, "#32770") == 0) {
+        *reinterpret_cast<bool *>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// True once the process's first thread has a message queue, which it gets when it loads
+// the window code; false when the process ended first.
+bool WaitForMessageQueue(const PROCESS_INFORMATION &process) {
+    for (DWORD waited = 0; waited < RunLimitMs; waited += PollMs) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        // Fails while the thread has no message queue.
+        if (GetGUIThreadInfo(process.dwThreadId, &info))
+            return true;
+        if (WaitForSingleObject(process.hProcess, PollMs) == WAIT_OBJECT_0)
+            return false;
+    }
+    return false;
+}
+
+// A dialog box of the thread's, shown yet or not: a box's loop first looks for input while
+// its window may still be hidden.
+bool ThreadHasDialog(DWORD threadId) {
+    bool found = false;
+    EnumThreadWindows(threadId, NoteDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     ASSERT_ANSI_PATH(LayoutCanBeMade());
     Layout layout = MakeLayout(false);
@@ -30,6 +64,14 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
     // acctapply entered it.
     PROCESS_INFORMATION process;
     ASSERT_TRUE(StartApplier(layout, account, layout.root, 0, &process));
+    // acctapply is ready for input once it first waits for a message with none there. Its
+    // box's loop must be that first wait: a wait for the companion that serves acctapply's
+    // own messages meanwhile, as a wait for the companion's input idle does, would come
+    // before it, whatever its limit, since the held companion never becomes idle. Asked
+    // only once acctapply has a message queue: before that, the platform answers at once.
+    const bool queue = WaitForMessageQueue(process);
+    const DWORD idle = queue ? WaitForInputIdle(process.hProcess, RunLimitMs) : WAIT_FAILED;
+    const bool boxAtFirstIdle = ThreadHasDialog(process.dwThreadId);
 
     // Each box is confirmed once the companion started for it has noted its start in
     // brenvik.log; its companion.log notes are read once acctapply has ended, while the
@@ -45,6 +87,14 @@ TEST(AcctapplyCompanion, EveryLineStartsItHiddenWithoutWaitingForIt) {
 
     ASSERT_TRUE(run.ended) << "still running after the time allowed, while its companions "
                               "were at work";
+    // WAIT_FAILED: the platform cannot say when acctapply is ready for input; the box's
+    // order is then shown by the checks below alone.
+    EXPECT_TRUE(queue) << "acctapply never had a message queue";
+    EXPECT_NE(idle, WAIT_TIMEOUT) << "acctapply never waited for input";
+    if (idle == 0) {
+        EXPECT_TRUE(boxAtFirstIdle) << "acctapply waited for input before its first box was "
+                                       "there: it waited for something before the box";
+    }
     EXPECT_TRUE(released);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 2u);
