@@ -89,6 +89,14 @@ struct CompanionPath {
 constexpr char CompanionFileName[] = "brenvik.exe";
 constexpr wchar_t WideCompanionFileName[] = L"brenvik.exe";
 
+// from profile_lock_name.cpp
+// The name of the mutex that serialises the profile writes for one profile folder between
+// processes: "Local\isp-tools-acctapply-profile-" and 16 hex digits of a hash of the folder's
+// full path, case-folded by the caller, so that every spelling of the path in another case
+// gives the same name. False, with name untouched, when nameSize is below ProfileLockNameSize.
+constexpr size_t ProfileLockNameSize = 34 + 16 + 1;
+bool FormProfileLockName(const wchar_t *foldedFolder, wchar_t *name, size_t nameSize);
+
 // from account_file.cpp
 // 1 when piece starts with key, ignoring the case of A-Z; *valueOffset is then where the value
 // begins in the piece, behind the key.
