@@ -65,18 +65,7 @@ bool FormWideCompanionPath(const wchar_t *programPath, wchar_t *path, size_t pat
 // another. The wide form reads the wide command line's tail by the same rule.
 const char *AccountFileName(const char *tail, char *buffer);
 const wchar_t *AccountFileName(const wchar_t *tail, wchar_t *buffer);
-enum FileNameWay {
-    FileByAnsiName, // the ANSI name spells the file's name exactly, or there is no other
-    FileByWideName, // it misspells it, or the ANSI command line gives no name that fits its
-                    // buffer: open the name from the wide command line
-    NoFileName,     // neither command line gives a name that fits its buffer: "no file"
-};
-// Which name the account file is opened by: ansiNamed is false when the ANSI command line
-// gives no name or one too long for its buffer (a CJK name of 145 characters is 290 bytes in
-// code page 932), ansiWidened is the ANSI name converted to wide characters (nullptr when it
-// would not convert, and where there is no ANSI name), wideName the same name from the wide
-// command line (nullptr when that gave none).
-FileNameWay ChooseFileNameWay(bool ansiNamed, const wchar_t *ansiWidened, const wchar_t *wideName);
+// Which of the two names the file is opened by: ChooseArgumentWay (common_logic.h).
 
 // The companion program beside acctapply's own file, by its full path, as EnterProgramFolder
 // forms it for StartCompanion: ansi where the program's folder was taken from the ANSI path,

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "backdrop_platform.h"
-#include "common_logic.h"
+#include "common_platform.h"
 
 namespace {
 
@@ -28,9 +28,12 @@ void PaintBackdrop(HWND hwnd);
 } // namespace
 
 // The tail comes from the command line itself, not from the start-up code, which takes every
-// byte of 0x80 or more in an unquoted program path for a blank.
+// byte of 0x80 or more in an unquoted program path for a blank; and from the wide command line
+// where the ANSI one misspells it, as it does where the program's path holds a letter that the
+// code page turns into a quote or a blank.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const char *tail = CommandLineTail(GetCommandLineA());
+    const wchar_t *wideTail = CommandLineTail(GetCommandLineW());
     char word[WordBufferSize] = {};
 
     WNDCLASSA windowClass = {};
@@ -46,7 +49,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
-    FirstWord(tail, word);
+    if (ArgumentWayOf(tail, wideTail) == ArgumentByWide)
+        FirstWord(wideTail, word);
+    else
+        FirstWord(tail, word);
     picture = LoadBackdropPicture(PictureIdentifier(word), &pictureSize);
     palette = BuildDibPalette(picture);
 
