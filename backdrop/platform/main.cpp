@@ -24,6 +24,7 @@ HPALETTE palette;             // made from the picture, or nullptr
 const unsigned char *LoadBackdropPicture(WORD identifier, size_t *size);
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintBackdrop(HWND hwnd);
+void CoverTheScreen(HWND hwnd);
 
 } // namespace
 
@@ -118,6 +119,15 @@ void PaintBackdrop(HWND hwnd) {
     EndPaint(hwnd, &paint);
 }
 
+// After a change of the display's mode: the window takes the screen's new size, staying
+// topmost, and is painted anew, so that the picture is stretched to that size; a smaller
+// window would otherwise keep its old picture, and a larger one show it only in the new part.
+void CoverTheScreen(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                 GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -126,6 +136,9 @@ LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         PaintBackdrop(hwnd);
         return PaintDone;
+    case WM_DISPLAYCHANGE:
+        CoverTheScreen(hwnd);
+        return 0;
     case WM_CLOSE: // not destroyed first: the window goes with the process
     case WM_DESTROY:
         PostQuitMessage(0);
