@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "applier_logic.h"
 #include "applier_run.h"
+#include "code_page.h"
 #include "message_box.h"
 #include "process_run.h"
 
@@ -220,6 +222,71 @@ TEST(AcctapplyProfileWrites, TwoRunsConfirmedAtOnceKeepEverySectionAndEntry) {
     }
     EXPECT_EQ(roundsLost, 0) << "of " << Rounds << " rounds; the first that lost, " << firstLoss;
     RemoveLayout(layout);
+}
+
+// The lock of the layout's profile folder, as acctapply names it: from the full path of the
+// folder that holds ondrel.cmp, case-folded.
+HANDLE OpenProfileLock(const Layout &layout) {
+    const std::wstring folder = FromAnsi(layout.isp);
+    wchar_t full[WidePathBufferSize], folded[WidePathBufferSize];
+    wchar_t name[ProfileLockNameSize];
+    const DWORD length = GetFullPathNameW(folder.c_str(), WidePathBufferSize, full, nullptr);
+    if (length == 0 || length >= WidePathBufferSize ||
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full, -1, folded, WidePathBufferSize) ==
+            0 ||
+        !FormProfileLockName(folded, name, ProfileLockNameSize))
+        return nullptr;
+    return CreateMutexW(nullptr, FALSE, name);
+}
+
+// Takes the lock and ends without letting it go, as a run that died in its writes would.
+DWORD WINAPI TakeAndAbandon(void *lock) {
+    return WaitForSingleObject(lock, INFINITE);
+}
+
+// A run whose lock another holds: one that ended without letting it go, or one that keeps it
+// past the wait's limit. The profile is written all the same, and the lock taken where it was
+// abandoned: then the test finds it let go properly, no longer abandoned.
+TEST(AcctapplyProfileWrites, AnAbandonedOrKeptLockStillGetsTheProfileWritten) {
+    ASSERT_ANSI_PATH(LayoutCanBeMade());
+    const struct {
+        const char *what;
+        bool abandoned; // else kept by this test for the whole run
+    } cases[] = {
+        {"abandoned", true},
+        {"kept past the limit", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Layout layout = MakeLayout(false);
+        const std::string profileFile = layout.isp + "\\ondrel.cmp";
+        const std::string account = layout.root + "\\account.txt";
+        WriteFileBytes(profileFile, TextOf(SeededProfile()));
+        WriteFileBytes(account, std::string("username=") + Users[0] + "\n");
+        HANDLE lock = OpenProfileLock(layout);
+        ASSERT_NE(lock, nullptr);
+        if (c.abandoned) {
+            HANDLE taker = CreateThread(nullptr, 0, TakeAndAbandon, lock, 0, nullptr);
+            ASSERT_NE(taker, nullptr);
+            WaitForSingleObject(taker, INFINITE);
+            CloseHandle(taker);
+        } else {
+            ASSERT_EQ(WaitForSingleObject(lock, 0), WAIT_OBJECT_0);
+        }
+
+        const RunResult run = RunApplier(layout, account);
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.boxes.size(), 1u);
+        const Profile profile = ProfileOf(ReadFileBytes(profileFile));
+        EXPECT_TRUE(profile == AppliedProfile(Users[0])) << Describe(profile);
+        if (c.abandoned) {
+            EXPECT_EQ(WaitForSingleObject(lock, 0), WAIT_OBJECT_0)
+                << "the run did not take the abandoned lock";
+        }
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+        RemoveLayout(layout);
+    }
 }
 
 } // namespace
