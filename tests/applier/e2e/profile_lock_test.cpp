@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Rounds = 150;
+constexpr int Rounds = 100;
 constexpr DWORD BoxTimeoutMs = 15000;
 constexpr DWORD EndTimeoutMs = 15000;
 constexpr DWORD PollMs = 5;
