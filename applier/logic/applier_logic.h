@@ -65,18 +65,7 @@ bool FormWideCompanionPath(const wchar_t *programPath, wchar_t *path, size_t pat
 // another. The wide form reads the wide command line's tail by the same rule.
 const char *AccountFileName(const char *tail, char *buffer);
 const wchar_t *AccountFileName(const wchar_t *tail, wchar_t *buffer);
-enum FileNameWay {
-    FileByAnsiName, // the ANSI name spells the file's name exactly, or there is no other
-    FileByWideName, // it misspells it, or the ANSI command line gives no name that fits its
-                    // buffer: open the name from the wide command line
-    NoFileName,     // neither command line gives a name that fits its buffer: "no file"
-};
-// Which name the account file is opened by: ansiNamed is false when the ANSI command line
-// gives no name or one too long for its buffer (a CJK name of 145 characters is 290 bytes in
-// code page 932), ansiWidened is the ANSI name converted to wide characters (nullptr when it
-// would not convert, and where there is no ANSI name), wideName the same name from the wide
-// command line (nullptr when that gave none).
-FileNameWay ChooseFileNameWay(bool ansiNamed, const wchar_t *ansiWidened, const wchar_t *wideName);
+// Which of the two names the file is opened by: ChooseArgumentWay (common_logic.h).
 
 // The companion program beside acctapply's own file, by its full path, as EnterProgramFolder
 // forms it for StartCompanion: ansi where the program's folder was taken from the ANSI path,
@@ -88,6 +77,14 @@ struct CompanionPath {
 };
 constexpr char CompanionFileName[] = "brenvik.exe";
 constexpr wchar_t WideCompanionFileName[] = L"brenvik.exe";
+
+// from profile_lock_name.cpp
+// The name of the mutex that serialises the profile writes for one profile folder between
+// processes: "Local\isp-tools-acctapply-profile-" and 16 hex digits of a hash of the folder's
+// full path, case-folded by the caller, so that every spelling of the path in another case
+// gives the same name. False, with name untouched, when nameSize is below ProfileLockNameSize.
+constexpr size_t ProfileLockNameSize = 34 + 16 + 1;
+bool FormProfileLockName(const wchar_t *foldedFolder, wchar_t *name, size_t nameSize);
 
 // from account_file.cpp
 // 1 when piece starts with key, ignoring the case of A-Z; *valueOffset is then where the value

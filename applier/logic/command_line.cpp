@@ -1,8 +1,5 @@
-// Finds the account file's name in the command-line tail, and decides which of its two
-// spellings the file is opened by.
+// Finds the account file's name in the command-line tail.
 #include "applier_logic.h"
-
-#include <wchar.h>
 
 namespace {
 
@@ -35,17 +32,4 @@ const char *AccountFileName(const char *tail, char *buffer) {
 
 const wchar_t *AccountFileName(const wchar_t *tail, wchar_t *buffer) {
     return NameInTail(tail, buffer);
-}
-
-FileNameWay ChooseFileNameWay(bool ansiNamed, const wchar_t *ansiWidened, const wchar_t *wideName) {
-    // Without a wide name the ANSI one is all there is. A name refused for its length in ANSI
-    // bytes, though, may still fit in wide characters: a character of the code page can take
-    // two bytes or more.
-    if (wideName == nullptr)
-        return ansiNamed ? FileByAnsiName : NoFileName;
-    // A name that the code page cannot spell comes in the ANSI command line as "?" or a
-    // look-alike letter, which names no file or, worse, another one.
-    if (ansiWidened != nullptr && wcscmp(ansiWidened, wideName) == 0)
-        return FileByAnsiName;
-    return FileByWideName;
 }

@@ -3,27 +3,12 @@
 #include <windows.h>
 
 #include "applier_platform.h"
-#include "common_logic.h"
+#include "common_platform.h"
 
 namespace {
 
 bool IsAnsiLeadByte(unsigned char byte) {
     return IsDBCSLeadByte(byte) != FALSE;
-}
-
-// text from the ANSI code page in wide characters, exactly: false when it holds a sequence
-// that is not the code page's, or when it does not fit into size characters.
-bool WidenAnsi(const char *text, wchar_t *wide, size_t size) {
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, wide,
-                               static_cast<int>(size)) > 0;
-}
-
-// How the account file is to be opened: ansiName nullptr when the ANSI command line gives no
-// name or refuses it for its length, wideName nullptr when the wide one does.
-FileNameWay FileNameWayOf(const char *ansiName, const wchar_t *wideName) {
-    wchar_t widened[WidePathBufferSize];
-    bool converted = ansiName != nullptr && WidenAnsi(ansiName, widened, WidePathBufferSize);
-    return ChooseFileNameWay(ansiName != nullptr, converted ? widened : nullptr, wideName);
 }
 
 } // namespace
@@ -79,8 +64,8 @@ void RunAcctapply(const StartFacts &facts) {
     wchar_t wideQuotedName[TextBufferSize];
     const wchar_t *wideName =
         AccountFileName(CommandLineTail(facts.wideCommandLine), wideQuotedName);
-    FileNameWay way = FileNameWayOf(fileName, wideName);
-    if (way == NoFileName ||
-        !ReadAccountFile(fileName, way == FileByWideName ? wideName : nullptr, &settings))
+    const ArgumentWay way = ArgumentWayOf(fileName, wideName);
+    if (way == NoArgument ||
+        !ReadAccountFile(fileName, way == ArgumentByWide ? wideName : nullptr, &settings))
         ShowMessage("no file", "error");
 }

@@ -28,14 +28,17 @@ void ApplyUserName(const char *userName, const char *address, const CompanionPat
     ShowMessage(ConfirmationText, ConfirmationCaption);
 }
 
-// The three dial-up profile entries.
+// The three dial-up profile entries. Each write reads the whole file and writes it anew, so
+// two runs writing at once could lose what the other wrote: they take turns.
 void WriteDialUpProfile(const char *userName) {
+    void *lock = TakeProfileLock();
     WritePrivateProfileStringA("Connect Actions", "1", "iexplore.exe", ServiceFile);
     // A CR would end the line in the profile file and let the rest of the name stand there
     // as keys or sections of its own, so such a name is kept out of the profile.
     if (strchr(userName, '\r') == nullptr)
         WritePrivateProfileStringA(ProfileSection, "UserName", userName, ProfileFile);
     WritePrivateProfileStringA(ProfileSection, "RememberPassword", "", ProfileFile);
+    ReleaseProfileLock(lock);
 }
 
 } // namespace

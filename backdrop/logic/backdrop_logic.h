@@ -33,6 +33,10 @@ void FillDibPaletteEntries(const unsigned char *bitmap, unsigned char *entries);
 // Copies the tail's first word (after leading blanks, up to the next blank) into word
 // (WordBufferSize bytes); a longer word is cut to its first 255 characters.
 void FirstWord(const char *tail, char *word);
+// The same from the wide command line's tail, into the same buffer: blanks are code 32 alone
+// (U+3000 is none), the cut falls after 255 wide characters, and every character beyond 7-bit
+// ASCII is kept as "?", which PictureIdentifier never reads as a digit, a sign or white space.
+void FirstWord(const wchar_t *tail, char *word);
 // The word read as a decimal integer (leading white space, optional sign, digits; 0 without
 // digits), kept as its low 16 bits.
 uint16_t PictureIdentifier(const char *word);

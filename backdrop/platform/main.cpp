@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "backdrop_platform.h"
-#include "common_logic.h"
+#include "common_platform.h"
 
 namespace {
 
@@ -24,13 +24,17 @@ HPALETTE palette;             // made from the picture, or nullptr
 const unsigned char *LoadBackdropPicture(WORD identifier, size_t *size);
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PaintBackdrop(HWND hwnd);
+void CoverTheScreen(HWND hwnd);
 
 } // namespace
 
 // The tail comes from the command line itself, not from the start-up code, which takes every
-// byte of 0x80 or more in an unquoted program path for a blank.
+// byte of 0x80 or more in an unquoted program path for a blank; and from the wide command line
+// where the ANSI one misspells it, as it does where the program's path holds a letter that the
+// code page turns into a quote or a blank.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const char *tail = CommandLineTail(GetCommandLineA());
+    const wchar_t *wideTail = CommandLineTail(GetCommandLineW());
     char word[WordBufferSize] = {};
 
     WNDCLASSA windowClass = {};
@@ -46,7 +50,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
-    FirstWord(tail, word);
+    if (ArgumentWayOf(tail, wideTail) == ArgumentByWide)
+        FirstWord(wideTail, word);
+    else
+        FirstWord(tail, word);
     picture = LoadBackdropPicture(PictureIdentifier(word), &pictureSize);
     palette = BuildDibPalette(picture);
 
@@ -112,6 +119,15 @@ void PaintBackdrop(HWND hwnd) {
     EndPaint(hwnd, &paint);
 }
 
+// After a change of the display's mode: the window takes the screen's new size, staying
+// topmost, and is painted anew, so that the picture is stretched to that size; a smaller
+// window would otherwise keep its old picture, and a larger one show it only in the new part.
+void CoverTheScreen(HWND hwnd) {
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                 GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -120,6 +136,9 @@ LRESULT CALLBACK BackdropWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         PaintBackdrop(hwnd);
         return PaintDone;
+    case WM_DISPLAYCHANGE:
+        CoverTheScreen(hwnd);
+        return 0;
     case WM_CLOSE: // not destroyed first: the window goes with the process
     case WM_DESTROY:
         PostQuitMessage(0);

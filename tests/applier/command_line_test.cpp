@@ -67,45 +67,6 @@ TEST(AccountFileName, TheWideTailByTheSameRule) {
     EXPECT_EQ(AccountFileName(static_cast<const wchar_t *>(nullptr), buffer), nullptr);
 }
 
-struct NameWayCase {
-    const char *what;
-    bool ansiNamed;         // false: the ANSI tail gives no name, or one too long for its buffer
-    const wchar_t *widened; // the ANSI name in wide characters; nullptr: would not convert
-    const wchar_t *wide;    // the name from the wide command line; nullptr: none
-    FileNameWay way;
-};
-
-const NameWayCase NameWayCases[] = {
-    {"ExactSpelling", true, L"C:\\Users\\Max\\konto.txt", L"C:\\Users\\Max\\konto.txt",
-     FileByAnsiName},
-    {"ExactHighLetters", true, L"C:\\Zubeh\u00F6r\\konto.txt", L"C:\\Zubeh\u00F6r\\konto.txt",
-     FileByAnsiName},
-    // "Ł" misspelt as its look-alike: the ANSI name would read another customer's file.
-    {"LookAlike", true, L"C:\\Users\\Lukasz\\konto.txt", L"C:\\Users\\\u0141ukasz\\konto.txt",
-     FileByWideName},
-    {"QuestionMark", true, L"C:\\Users\\?\\konto.txt", L"C:\\Users\\\u738B\\konto.txt",
-     FileByWideName},
-    {"WouldNotConvert", true, nullptr, L"C:\\Users\\\u738B\\konto.txt", FileByWideName},
-    {"CaseDiffers", true, L"C:\\users\\max\\konto.txt", L"C:\\Users\\Max\\konto.txt",
-     FileByWideName},
-    // No wide command line, or no name in it: the ANSI name is all there is.
-    {"NoWideName", true, L"C:\\Users\\Lukasz\\konto.txt", nullptr, FileByAnsiName},
-    {"NeitherConverts", true, nullptr, nullptr, FileByAnsiName},
-    // A quoted name refused as longer than 255 bytes (145 CJK characters in code page 932, 90
-    // in 65001) that the wide buffer holds: the wide name opens the file.
-    {"AnsiTooLongWideFits", false, nullptr, L"C:\\Users\\\u65E5\u672C\\konto.txt", FileByWideName},
-    // Too long for both buffers, or for the ANSI one without a wide command line, or no name
-    // at all: nothing to open the file by, and no name cut to fit.
-    {"NeitherGivesAName", false, nullptr, nullptr, NoFileName},
-};
-
-TEST(ChooseFileNameWay, AnsiForAnExactSpellingWideForAMisspeltOrTooLongOne) {
-    for (const NameWayCase &c : NameWayCases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ChooseFileNameWay(c.ansiNamed, c.widened, c.wide), c.way);
-    }
-}
-
 TEST(AccountFileName, QuotedNameMustFitTheBuffer) {
     char buffer[TextBufferSize + 1];
     buffer[TextBufferSize] = '#'; // a guard byte behind the buffer's end

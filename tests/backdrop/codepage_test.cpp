@@ -9,6 +9,7 @@
 
 #include "code_page.h"
 #include "kit_paths.h"
+#include "process_run.h"
 #include "screen_support.h"
 
 namespace {
@@ -21,8 +22,18 @@ constexpr DWORD ExitTimeoutMs = 5000;
 
 struct Start {
     std::string commandLine;
-    std::string program; // the backdrop.exe that it starts, for its picture
+    std::string program;          // the backdrop.exe that it starts, for its picture
+    std::wstring wideCommandLine; // when not empty, started instead of commandLine, as it stands
 };
+
+// The command line started as Windows' shell starts a program, through the wide call: the ANSI
+// command line that the program then reads is the code page's best spelling of it.
+bool StartWideCommandLine(const std::wstring &commandLine, const char *desktop,
+                          PROCESS_INFORMATION *started) {
+    StartOptions options = {};
+    options.desktop = desktop;
+    return StartProcessW(nullptr, commandLine, nullptr, options, started);
+}
 
 // On the run's desktop: start the command line, see the picture, close the window.
 void StartAndSeeThePicture(const char *desktop, void *context) {
@@ -34,7 +45,10 @@ void StartAndSeeThePicture(const char *desktop, void *context) {
     ASSERT_TRUE(ExpectedStretch(picture, width, height, &expected));
 
     PROCESS_INFORMATION backdrop;
-    ASSERT_TRUE(StartCommandLine(start.commandLine.c_str(), desktop, &backdrop));
+    if (start.wideCommandLine.empty())
+        ASSERT_TRUE(StartCommandLine(start.commandLine.c_str(), desktop, &backdrop));
+    else
+        ASSERT_TRUE(StartWideCommandLine(start.wideCommandLine, desktop, &backdrop));
     HWND window =
         WaitForWindowOfProcess(backdrop.dwProcessId, "TavrinClass", "Tavrin", StartTimeoutMs);
     EXPECT_NE(window, nullptr);
@@ -81,8 +95,8 @@ TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {
         ASSERT_TRUE(AnsiSpelling(program, &ansiProgram));
         ASSERT_EQ(ansiProgram.find(' '), std::string::npos) << "a blank would end the name";
         for (bool quoted : {false, true}) {
-            Start start = {(quoted ? "\"" + ansiProgram + "\"" : ansiProgram) + " 101",
-                           ansiProgram};
+            Start start = {
+                (quoted ? "\"" + ansiProgram + "\"" : ansiProgram) + " 101", ansiProgram, {}};
             SCOPED_TRACE(codePage + ", folder " + Narrow(name) +
                          (quoted ? ", quoted" : ", unquoted"));
             if (ownDesktop)
@@ -95,6 +109,50 @@ TEST(BackdropStart, FromAnUnquotedOrQuotedPathWithHighBytesShowsThePicture) {
         RemoveDirectoryW(folder.c_str());
     }
     RemoveDirectoryW(root.c_str());
+}
+
+// Folders whose names the code page may spell only by a best fit that changes the command line:
+// under 1252 the fullwidth quote U+FF02 becomes a quote, which ends a quoted program path
+// early, and the ideographic space U+3000, as Japanese names are written with, becomes a
+// blank, which ends an unquoted one. Started through the wide call, as the shell starts them.
+void StartFromAFolderNamed(const wchar_t *name, bool quoted) {
+    const std::string codePage = "ANSI code page " + std::to_string(GetACP());
+    std::wstring built;
+    ASSERT_TRUE(FindProgramUnderTest(L"backdrop.exe", &built));
+    std::string builtAnsi;
+    ASSERT_ANSI_PATH(FindProgramUnderTestA(L"backdrop.exe", &builtAnsi));
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root =
+        std::wstring(temp) + L"backdrop-look-alike-" + std::to_wstring(GetCurrentProcessId());
+    if (!quoted && root.find(L' ') != std::wstring::npos)
+        GTEST_SKIP() << "the temp folder " << Narrow(root)
+                     << " has a blank in its path, which ends an unquoted program path as well";
+    const char *noDesktop = nullptr;
+    const bool ownDesktop = DesktopsOfAnySize(&noDesktop);
+
+    const std::wstring folder = root + L"\\" + name;
+    const std::wstring program = folder + L"\\backdrop.exe";
+    SCOPED_TRACE(codePage + ", folder " + Narrow(name) + (quoted ? ", quoted" : ", unquoted"));
+    CreateDirectoryW(root.c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_TRUE(CopyFileW(built.c_str(), program.c_str(), FALSE));
+    Start start = {{}, builtAnsi, (quoted ? L"\"" + program + L"\"" : program) + L" 101"};
+    if (ownDesktop)
+        EXPECT_TRUE(RunOnDesktop(DesktopWidth, DesktopHeight, StartAndSeeThePicture, &start));
+    else
+        StartAndSeeThePicture(nullptr, &start);
+    DeleteFileW(program.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(root.c_str());
+}
+
+TEST(BackdropStart, QuotedFromAFolderWithAFullwidthQuoteShowsThePicture) {
+    StartFromAFolderNamed(L"a\uFF02b", true);
+}
+
+TEST(BackdropStart, UnquotedFromAFolderWithAnIdeographicSpaceShowsThePicture) {
+    StartFromAFolderNamed(L"\u5C71\u7530\u3000\u592A\u90CE", false); // Yamada Taro
 }
 
 } // namespace

@@ -44,10 +44,60 @@ TEST(BackdropCommandWord, FirstWordAndItsNumber) {
     }
 }
 
+// The wide tail's first word, where the ANSI command line misspells the tail: the same rule
+// on wide characters, and every character beyond 7-bit ASCII kept as "?", which no number
+// reads as a digit, a sign or white space.
+TEST(BackdropCommandWord, FirstWordOfTheWideTail) {
+    const struct {
+        const wchar_t *tail;
+        const char *word;
+        uint16_t identifier;
+    } cases[] = {
+        {L"101", "101", 101},
+        {L"  101 more", "101", 101},
+        {L"101\u3000more", "101?more", 101}, // U+3000 is no blank: the number ends there
+        {L"\u3000101", "?101", 0},           // nor white space before it
+        {L"\uFF11\uFF10\uFF11", "???", 0},   // fullwidth digits are none, whatever a best fit makes
+        {L"\u0661\u0660\u0661", "???", 0},   // nor are Arabic-Indic ones
+        {L"\u00A0101", "?101", 0},           // a no-break space is no blank either
+        {L"101\u00AD", "101?", 101},
+        {L"\U00020BB7 101", "??", 0}, // one letter beyond the BMP, two halves
+        {L"\t101", "\t101", 101},
+        {L"-65435", "-65435", 101},
+        {L"", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tail " << testing::PrintToString(std::wstring(c.tail)));
+        char word[WordBufferSize];
+        memset(word, 'Z', sizeof word);
+        FirstWord(c.tail, word);
+        EXPECT_STREQ(word, c.word);
+        EXPECT_EQ(PictureIdentifier(word), c.identifier);
+    }
+    char word[WordBufferSize];
+    memset(word, 'Z', sizeof word);
+    FirstWord(static_cast<const wchar_t *>(nullptr), word);
+    EXPECT_STREQ(word, "");
+}
+
+// A wide word is cut after 255 wide characters, whatever bytes they would take in ANSI.
+TEST(BackdropCommandWord, LongWideWordIsCutTo255CharactersInsideTheBuffer) {
+    constexpr size_t Guard = 32;
+    constexpr char GuardByte = 'G';
+    char buffer[WordBufferSize + Guard];
+    memset(buffer, GuardByte, sizeof buffer);
+    const std::wstring tail = L"101" + std::wstring(400, L'\u65E5') + L" 5";
+    FirstWord(tail.c_str(), buffer);
+    EXPECT_EQ(std::string(buffer), "101" + std::string(WordMaxLength - 3, '?'));
+    EXPECT_EQ(PictureIdentifier(buffer), 101);
+    for (size_t i = WordBufferSize; i < sizeof buffer; ++i)
+        ASSERT_EQ(buffer[i], GuardByte) << "written past the word buffer at " << i;
+}
+
 TEST(BackdropCommandWord, NoTailGivesAnEmptyWord) {
     char word[WordBufferSize];
     memset(word, 'Z', sizeof word);
-    FirstWord(nullptr, word);
+    FirstWord(static_cast<const char *>(nullptr), word);
     EXPECT_STREQ(word, "");
 }
 
