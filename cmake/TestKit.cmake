@@ -6,6 +6,9 @@
 #   tools\        run-kit.exe, the runner
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
+#   bin-SHA256SUMS  the digests of bin\'s programs, as the release lists them, and whether
+#                 the release signs them: what the runner checks the programs under test by
+#   tests\kit-programs.txt  the test programs that the runner runs
 #   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
 # bin\ carries the release's programs as they are, with their production signature when the
 # build signs. The kit's own programs (tools\, tests\) are signed only with the test
@@ -59,6 +62,7 @@ if(testkit_signing_kind)
         ${testkit_stage} ${PROJECT_BINARY_DIR}/unsigned/testkit
         --password-variable TESTKIT_SIGNING_PASSWORD ${how})
 endif()
+signing_kind(SIGNING testkit_release_signing_kind) # bin\'s programs signed or not
 third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
 link_map_folder(testkit_maps) # ShippedProgram.cmake
 add_custom_target(testkit
@@ -71,6 +75,7 @@ add_custom_target(testkit
             -DMAPS=${testkit_maps} -DPYTHON=${THIRD_PARTY_PYTHON}
             -DNOTICES_WRITER=${testkit_notices_writer} -DNOTICES_TABLE=${testkit_notices_table}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
+            -DRELEASE_SIGNED=${testkit_release_signing_kind}
             -P ${PROJECT_SOURCE_DIR}/cmake/testkit-make.cmake
     ${testkit_signing}
     COMMAND ${testkit_no_secret} ${CMAKE_CPACK_COMMAND}
@@ -81,7 +86,6 @@ add_custom_target(testkit
 if(NOT testkit_fenced)
     add_dependencies(testkit testkit_inputs)
 endif()
-signing_kind(SIGNING testkit_release_signing_kind)
 if(testkit_release_signing_kind)
     add_dependencies(testkit sign) # bin\ holds the signed programs (signing_add_release_step)
 endif()

@@ -1,4 +1,4 @@
-// Reads the test programs' undo file and removes the drive letters it names.
+// Reads the test programs' undo file and removes the drive letters and files it names.
 #include "undo_file.h"
 #include "whole_file.h"
 
@@ -35,10 +35,51 @@ bool ParseLine(const std::string &line, DriveLetter *letter) {
     return !letter->target.empty();
 }
 
-} // namespace
+bool IsDigest(const std::string &text) {
+    if (text.size() != 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
 
-std::vector<DriveLetter> ParseUndoFile(const std::string &text) {
-    std::vector<DriveLetter> letters;
+// A full path on a drive, without "." or ".." parts: "X:\NAME...".
+bool FullDrivePath(const std::wstring &path) {
+    if (path.size() < 4 || path[1] != L':' || path[2] != L'\\' ||
+        !((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) ||
+        path.find(L'/') != std::wstring::npos)
+        return false;
+    size_t start = 3;
+    for (;;) {
+        const size_t end = path.find(L'\\', start);
+        const std::wstring part = path.substr(start, end - start);
+        if (part.empty() || part == L"." || part == L".." ||
+            part.find(L':') != std::wstring::npos)
+            return false;
+        if (end == std::wstring::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+bool ParseFileLine(const std::string &line, MadeFile *file) {
+    const std::string kind = "file\t";
+    if (line.compare(0, kind.size(), kind) != 0)
+        return false;
+    const size_t tab = line.rfind('\t');
+    if (tab < kind.size() || !IsDigest(line.substr(tab + 1)))
+        return false;
+    const std::string path = line.substr(kind.size(), tab - kind.size());
+    if (path.find('\t') != std::string::npos || path.find('\0') != std::string::npos)
+        return false;
+    file->path = Wide(path);
+    file->digest = line.substr(tab + 1);
+    return FullDrivePath(file->path);
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -48,6 +89,42 @@ std::vector<DriveLetter> ParseUndoFile(const std::string &text) {
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Removes the file when it is still the plain file of the recorded bytes; true when it is
+// gone or not the test's (then left alone, said in *note).
+bool RemoveMadeFile(const MadeFile &made, std::wstring *note) {
+    const DWORD attributes = GetFileAttributesW(made.path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    std::string bytes;
+    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+        !ReadWholeFile(made.path, &bytes) || Sha256Hex(bytes) != made.digest) {
+        *note += L"left " + made.path + L": not the file that the tests made\n";
+        return true;
+    }
+    return DeleteFileW(made.path.c_str()) != FALSE ||
+           GetFileAttributesW(made.path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+std::vector<MadeFile> ParseMadeFiles(const std::string &text) {
+    std::vector<MadeFile> files;
+    for (const std::string &line : Lines(text)) {
+        MadeFile file;
+        if (ParseFileLine(line, &file))
+            files.push_back(file);
+    }
+    return files;
+}
+
+std::vector<DriveLetter> ParseUndoFile(const std::string &text) {
+    std::vector<DriveLetter> letters;
+    for (const std::string &line : Lines(text)) {
         DriveLetter letter;
         if (ParseLine(line, &letter))
             letters.push_back(letter);
@@ -77,6 +154,14 @@ int UndoRecordedChanges(const std::wstring &undoFile, std::wstring *problems) {
             *problems += L"drive " + letter.drive + L" (" + letter.target + L")\n";
         }
     }
+    std::wstring notes;
+    for (const MadeFile &made : ParseMadeFiles(text)) {
+        if (!RemoveMadeFile(made, &notes)) {
+            ++failed;
+            *problems += made.path + L" (error " + std::to_wstring(GetLastError()) + L")\n";
+        }
+    }
+    *problems += notes;
     if (failed == 0)
         DeleteFileW(undoFile.c_str());
     return failed;
