@@ -10,8 +10,8 @@ extern "C" LONG WINAPI NtDeleteKey(HANDLE key);
 
 namespace {
 
-constexpr DWORD KeyNameChars = 256;     // the longest key name, and its NUL
-constexpr DWORD ValueNameChars = 16384; // the longest value name, and its NUL
+constexpr DWORD KeyNameChars = 256;               // the longest key name, and its NUL
+constexpr DWORD ValueNameChars = 16384;           // the longest value name, and its NUL
 const wchar_t LinkValue[] = L"SymbolicLinkValue"; // a link key's one value: its target
 constexpr DWORD LinkTargetBytes = 2048;           // longer than any key path the system takes
 
@@ -308,9 +308,9 @@ LONG DeleteLink(const std::wstring &path) {
 LONG CreateLink(const RegChange &change) {
     HKEY key;
     DWORD disposition = 0;
-    LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, change.key.c_str(), 0, nullptr,
-                                  REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS | KEY_CREATE_LINK,
-                                  nullptr, &key, &disposition);
+    LONG result =
+        RegCreateKeyExW(HKEY_CURRENT_USER, change.key.c_str(), 0, nullptr, REG_OPTION_CREATE_LINK,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, &disposition);
     if (result != ERROR_SUCCESS)
         return result;
     if (disposition != REG_CREATED_NEW_KEY) {

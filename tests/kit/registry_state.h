@@ -10,13 +10,13 @@
 // One line of the saved state. The wide calls are used throughout: they hand over the bytes
 // exactly as stored, whatever the ANSI code page could spell.
 enum RecordKind : char {
-    TreeRoot = 'T',   // a key saved with everything below it; found: it existed
-    TreeKey = 'K',    // a key below (or at) a saved tree's root
-    TreeValue = 'V',  // a value in such a key
-    ValuesKey = 'P',  // a key of which only named values are saved; found: it existed
-    NamedValue = 'N', // one such value; found: it existed
-    LinkKey = 'L',    // a registry link below a saved tree's root, never followed: data is its
-                      // target (the REG_LINK bytes), and nothing below it is saved
+    TreeRoot = 'T',      // a key saved with everything below it; found: it existed
+    TreeKey = 'K',       // a key below (or at) a saved tree's root
+    TreeValue = 'V',     // a value in such a key
+    ValuesKey = 'P',     // a key of which only named values are saved; found: it existed
+    NamedValue = 'N',    // one such value; found: it existed
+    LinkKey = 'L',       // a registry link below a saved tree's root, never followed: data is its
+                         // target (the REG_LINK bytes), and nothing below it is saved
     UnreadableKey = 'U', // only in a state read for a restore: a key that could not be read,
                          // below which nothing is changed
 };

@@ -126,8 +126,8 @@ bool CheckContent(const RegRecord &record, const std::set<std::wstring> &foundRo
         return false;
     }
     if (record.kind == LinkKey &&
-        (!record.found || !record.name.empty() || record.type != REG_LINK ||
-         record.data.empty() || record.data.size() % 2 != 0 || SameKey(record.key, tree->key) ||
+        (!record.found || !record.name.empty() || record.type != REG_LINK || record.data.empty() ||
+         record.data.size() % 2 != 0 || SameKey(record.key, tree->key) ||
          !keys.count(Folded(ParentOf(record.key))))) {
         *problem = Fault(L"a link that is not a link below a saved key", record);
         return false;
@@ -221,8 +221,8 @@ void PlanTree(const Part &saved, const Part &now, std::vector<RegChange> *change
     // reach through one into its target.
     for (const auto &link : now.links) {
         const auto saved_link = saved.links.find(link.first);
-        const bool same = saved_link != saved.links.end() &&
-                          saved_link->second->data == link.second->data;
+        const bool same =
+            saved_link != saved.links.end() && saved_link->second->data == link.second->data;
         if (!same && (saved_link != saved.links.end() || saved.keyIndex.count(link.first) ||
                       saved.keyIndex.count(Folded(ParentOf(link.second->key)))))
             changes->push_back(Step(DeleteLinkChange, link.second->key));

@@ -399,8 +399,8 @@ void RunOne(const std::wstring &relative, Totals *totals) {
     const std::wstring log = LongForm(run.results + L"\\" + base + L".log");
     DeleteFileW(LongForm(xml).c_str());
     const std::wstring program = run.root + L"\\tests\\" + relative;
-    const ProgramRun ran = RunTestProgram(program, run.temp, xmlName, log, ProgramTimeLimitMs,
-                                          &run.control);
+    const ProgramRun ran =
+        RunTestProgram(program, run.temp, xmlName, log, ProgramTimeLimitMs, &run.control);
     std::string text;
     const bool found = ran.started && MoveInto(run.temp + L"\\" + xmlName, xml) &&
                        ReadWholeFile(LongForm(xml), &text);
@@ -531,9 +531,8 @@ void SayReleaseCheck(const ReleaseCheck &check) {
 bool WriteReleaseXml(const ReleaseCheck &check) {
     const std::string xml =
         ReleaseCheckXml(check.folder, check.otherBuild, check.tested, check.differences);
-    HANDLE file = CreateFileW(LongForm(run.results + L"\\" + ReleaseXmlName).c_str(),
-                              GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(LongForm(run.results + L"\\" + ReleaseXmlName).c_str(), GENERIC_WRITE,
+                              0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;

@@ -54,8 +54,7 @@ bool FullDrivePath(const std::wstring &path) {
     for (;;) {
         const size_t end = path.find(L'\\', start);
         const std::wstring part = path.substr(start, end - start);
-        if (part.empty() || part == L"." || part == L".." ||
-            part.find(L':') != std::wstring::npos)
+        if (part.empty() || part == L"." || part == L".." || part.find(L':') != std::wstring::npos)
             return false;
         if (end == std::wstring::npos)
             return true;

@@ -24,11 +24,11 @@ std::string Sha256Hex(const std::string &bytes) {
     HCRYPTHASH hash = 0;
     BYTE digest[32];
     DWORD size = sizeof digest;
-    const bool hashed =
-        CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
-        CryptHashData(hash, reinterpret_cast<const BYTE *>(bytes.data()),
-                      static_cast<DWORD>(bytes.size()), 0) &&
-        CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) && size == sizeof digest;
+    const bool hashed = CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+                        CryptHashData(hash, reinterpret_cast<const BYTE *>(bytes.data()),
+                                      static_cast<DWORD>(bytes.size()), 0) &&
+                        CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) &&
+                        size == sizeof digest;
     if (hash != 0)
         CryptDestroyHash(hash);
     CryptReleaseContext(provider, 0);
