@@ -1,13 +1,18 @@
 // For tests/kit/check-kit only, in its throwaway Wine prefix (not part of the kit): makes the
 // key HKCU\LINK a registry link to HKCU\TARGET, which must exist, as a tester's setup may
-// have it:  make-registry-link.exe LINK TARGET
-// Exit code 0 when the link was made, 1 when not (with the reason), 2 for wrong arguments.
+// have it, or removes the link itself again, its target untouched:
+//   make-registry-link.exe LINK TARGET
+//   make-registry-link.exe /remove LINK
+// Exit code 0 when done, 1 when not (with the reason), 2 for wrong arguments.
 #include <windows.h>
 
 #include <sddl.h>
 #include <stdio.h>
 
 #include <string>
+
+// Removes the key of the handle itself, not the target of a link opened as a link (ntdll).
+extern "C" LONG WINAPI NtDeleteKey(HANDLE key);
 
 namespace {
 
@@ -30,7 +35,25 @@ std::wstring UserKeyName() {
 
 } // namespace
 
+int RemoveLink(const wchar_t *name) {
+    HKEY link = nullptr;
+    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, name, REG_OPTION_OPEN_LINK, KEY_READ | DELETE,
+                                &link);
+    DWORD type = 0;
+    if (result == ERROR_SUCCESS)
+        result = RegQueryValueExW(link, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr);
+    const bool removed = result == ERROR_SUCCESS && type == REG_LINK && NtDeleteKey(link) == 0;
+    if (link != nullptr)
+        RegCloseKey(link);
+    if (!removed)
+        fwprintf(stderr, L"make-registry-link: HKCU\\%ls is not a link that could be removed\n",
+                 name);
+    return removed ? 0 : 1;
+}
+
 int wmain(int argc, wchar_t **argv) {
+    if (argc == 3 && wcscmp(argv[1], L"/remove") == 0)
+        return RemoveLink(argv[2]);
     if (argc != 3) {
         fwprintf(stderr, L"usage: make-registry-link.exe LINK TARGET (both below HKCU)\n");
         return 2;

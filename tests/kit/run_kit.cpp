@@ -544,10 +544,12 @@ bool WriteReleaseXml(const ReleaseCheck &check) {
 }
 
 // False, with the reason said, when a file of the kit lies past the length that the test
-// programs can be started at and find their files by.
+// programs can be started at and find their files by (the results folder's files are the
+// runner's own, which it reaches at any length).
 bool KitPathsFit() {
     std::wstring longest;
-    LongestPathBelow(run.root, &longest);
+    for (const wchar_t *folder : {L"\\bin", L"\\tests", L"\\tools"})
+        LongestPathBelow(run.root + folder, &longest);
     if (longest.size() <= LongestPlainPath)
         return true;
     const size_t most = LongestPlainPath - (longest.size() - run.root.size());
