@@ -37,8 +37,8 @@ std::wstring UserKeyName() {
 
 int RemoveLink(const wchar_t *name) {
     HKEY link = nullptr;
-    LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, name, REG_OPTION_OPEN_LINK, KEY_READ | DELETE,
-                                &link);
+    LONG result =
+        RegOpenKeyExW(HKEY_CURRENT_USER, name, REG_OPTION_OPEN_LINK, KEY_READ | DELETE, &link);
     DWORD type = 0;
     if (result == ERROR_SUCCESS)
         result = RegQueryValueExW(link, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr);
