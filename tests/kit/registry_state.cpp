@@ -13,16 +13,23 @@ namespace {
 constexpr DWORD KeyNameChars = 256;               // the longest key name, and its NUL
 constexpr DWORD ValueNameChars = 16384;           // the longest value name, and its NUL
 const wchar_t LinkValue[] = L"SymbolicLinkValue"; // a link key's one value: its target
-constexpr DWORD LinkTargetBytes = 2048;           // longer than any key path the system takes
+constexpr DWORD LinkTargetBytes = 65534; // the longest key path the system takes, in UTF-16
 
-// True, with the target's bytes, when the key, opened with REG_OPTION_OPEN_LINK, is a link.
+// True, with the target's bytes, when the key, opened with REG_OPTION_OPEN_LINK, is a link: a
+// key of no subkey whose one value is its REG_LINK target.
 bool ReadLinkTarget(HKEY key, std::string *target) {
-    BYTE bytes[LinkTargetBytes];
-    DWORD type = 0, size = sizeof bytes;
-    if (RegQueryValueExW(key, LinkValue, nullptr, &type, bytes, &size) != ERROR_SUCCESS ||
+    DWORD subkeys = 0, values = 0, type = 0, size = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+        subkeys != 0 || values != 1 ||
+        RegQueryValueExW(key, LinkValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_LINK || size == 0 || size > LinkTargetBytes)
+        return false;
+    std::vector<BYTE> bytes(size);
+    if (RegQueryValueExW(key, LinkValue, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS ||
         type != REG_LINK)
         return false;
-    target->assign(reinterpret_cast<const char *>(bytes), size);
+    target->assign(reinterpret_cast<const char *>(bytes.data()), size);
     return true;
 }
 
@@ -129,8 +136,15 @@ bool SaveTree(const std::wstring &path, bool isRoot, Reading *reading) {
     std::string target;
     if (ReadLinkTarget(key, &target)) {
         RegCloseKey(key);
-        if (isRoot) // a touched key that is a link: the tests would write into its target
+        if (isRoot) { // a touched key that is a link: the tests would write into its target
+            if (!reading->goOn) {
+                *reading->problems = L"HKCU\\" + path +
+                                     L": a registry link, which the tests "
+                                     L"would write through into its target\n";
+                return false;
+            }
             return CannotRead(path, ERROR_CANT_ACCESS_FILE, reading);
+        }
         reading->state->records.push_back(RegRecord{LinkKey, true, REG_LINK, path, L"", target});
         return true;
     }
