@@ -23,12 +23,12 @@ rem taken from the current folder, where this very script is when started from i
 rem (by a double click, or "run-tests.cmd" at a prompt there), its path read by for /f, which
 rem keeps every character.
 if not exist "%~dp0tools\run-kit.exe" goto kit_from_here
-if not exist "%~dp0run-tests.cmd" goto kit_from_here
+if not exist "%~f0" goto kit_from_here
 "%~dp0tools\run-kit.exe" %kit_pause% %*
 exit /b %errorlevel%
 :kit_from_here
 set "kit_here="
-for /f "delims=" %%F in ('cd') do if exist "%%F\run-tests.cmd" if exist "%%F\tools\run-kit.exe" set "kit_here=yes"
+for /f "delims=" %%F in ('cd') do if exist "%%F\%~nx0" if exist "%%F\tools\run-kit.exe" set "kit_here=yes"
 if not defined kit_here goto kit_missing
 for /f "delims=" %%F in ('cd') do "%%F\tools\run-kit.exe" %kit_pause% %*
 exit /b %errorlevel%
