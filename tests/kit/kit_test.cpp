@@ -484,7 +484,7 @@ TEST(KitUndoFile, TakesOnlyWholeDriveLetterLines) {
     EXPECT_FALSE(SameDosTarget(L"\\??\\C:\\k2", L"C:\\k"));
 }
 
-TEST(KitUndoFile, TakesOnlyFilesOnADriveWithTheirDigest) {
+TEST(KitUndoFile, TakesOnlyFilesOnADriveWithTheirDigestOrIdentity) {
     const std::string digest(64, 'a');
     const std::string text = "file\tC:\\acctapply.exe\t" + digest + "\n" +
                              "file\tC:\\T\xc3\xa9st\\brenvik.exe\t" + digest + "\r\n" +
@@ -494,12 +494,20 @@ TEST(KitUndoFile, TakesOnlyFilesOnADriveWithTheirDigest) {
                              "file\tC:\\x.exe\t" + std::string(63, 'a') + "\n" + // digest short
                              "file\tC:\\x.exe\t" + std::string(64, 'A') + "\n" + // not lower case
                              "file\tC:\\x.exe:stream\t" + digest + "\n" +        // a stream
-                             "file\tC:\\cut.exe\t" + digest;                     // cut off
+                             "made\tC:\\ondrel.cmp\t0a1b2c3d-00000000000000ff\n" +
+                             "made\tC:\\ondrel.cmp\t0a1b2c3d00000000000000ff\n" + // no "-"
+                             "made\tC:\\ondrel.cmp\t0a1b2c3d-" + std::string(16, 'g') + "\n" +
+                             "made\tC:\\ondrel.cmp\t" + digest + "\n" + // a digest, not an identity
+                             "file\tC:\\cut.exe\t" + digest;            // cut off
     const std::vector<MadeFile> files = ParseMadeFiles(text);
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[0].path, L"C:\\acctapply.exe");
     EXPECT_EQ(files[0].digest, digest);
+    EXPECT_EQ(files[0].identity, "");
     EXPECT_EQ(files[1].path, L"C:\\T\u00e9st\\brenvik.exe");
+    EXPECT_EQ(files[2].path, L"C:\\ondrel.cmp");
+    EXPECT_EQ(files[2].digest, "");
+    EXPECT_EQ(files[2].identity, "0a1b2c3d-00000000000000ff");
     EXPECT_TRUE(ParseUndoFile(text).empty()); // no drive letter among them
 }
 

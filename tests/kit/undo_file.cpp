@@ -62,18 +62,31 @@ bool FullDrivePath(const std::wstring &path) {
     }
 }
 
+// "SERIAL-INDEX": 8 and 16 lower-case hexadecimal digits.
+bool IsIdentity(const std::string &text) {
+    if (text.size() != 25 || text[8] != '-')
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != 8 && !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f')))
+            return false;
+    return true;
+}
+
 bool ParseFileLine(const std::string &line, MadeFile *file) {
-    const std::string kind = "file\t";
-    if (line.compare(0, kind.size(), kind) != 0)
+    const bool byBytes = line.compare(0, 5, "file\t") == 0;
+    const bool byIdentity = line.compare(0, 5, "made\t") == 0;
+    if (!byBytes && !byIdentity)
         return false;
     const size_t tab = line.rfind('\t');
-    if (tab < kind.size() || !IsDigest(line.substr(tab + 1)))
+    const std::string last = line.substr(tab + 1);
+    if (tab < 5 || !(byBytes ? IsDigest(last) : IsIdentity(last)))
         return false;
-    const std::string path = line.substr(kind.size(), tab - kind.size());
+    const std::string path = line.substr(5, tab - 5);
     if (path.find('\t') != std::string::npos || path.find('\0') != std::string::npos)
         return false;
     file->path = Wide(path);
-    file->digest = line.substr(tab + 1);
+    file->digest = byBytes ? last : "";
+    file->identity = byIdentity ? last : "";
     return FullDrivePath(file->path);
 }
 
@@ -93,20 +106,37 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-// Removes the file when it is still the plain file of the recorded bytes; true when it is
-// gone or not the test's (then left alone, said in *note).
-bool RemoveMadeFile(const MadeFile &made, std::wstring *note) {
-    const DWORD attributes = GetFileAttributesW(made.path.c_str());
+// True when the plain file at the path is the recorded one: of its bytes or its identity.
+bool IsRecordedFile(const MadeFile &made) {
+    HANDLE file = CreateFileW(made.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const std::string identity = FileIdentity(file);
+    CloseHandle(file);
+    if (!made.identity.empty())
+        return !identity.empty() && identity == made.identity;
+    std::string bytes;
+    return ReadWholeFile(made.path, &bytes) && Sha256Hex(bytes) == made.digest;
+}
+
+// Removes the file when it is still a plain file that one of its records names; true when it
+// is gone or not the test's (then left alone, said in *note).
+bool RemoveMadeFile(const std::vector<MadeFile> &records, std::wstring *note) {
+    const std::wstring &path = records.front().path;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    std::string bytes;
-    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
-        !ReadWholeFile(made.path, &bytes) || Sha256Hex(bytes) != made.digest) {
-        *note += L"left " + made.path + L": not the file that the tests made\n";
+    bool recorded = false;
+    if (!(attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        for (const MadeFile &made : records)
+            recorded = recorded || IsRecordedFile(made);
+    if (!recorded) {
+        *note += L"left " + path + L": not the file that the tests made\n";
         return true;
     }
-    return DeleteFileW(made.path.c_str()) != FALSE ||
-           GetFileAttributesW(made.path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return DeleteFileW(path.c_str()) != FALSE ||
+           GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace
@@ -153,11 +183,24 @@ int UndoRecordedChanges(const std::wstring &undoFile, std::wstring *problems) {
             *problems += L"drive " + letter.drive + L" (" + letter.target + L")\n";
         }
     }
+    // Each path once, with all its records: by its bytes before it was made, by its identity
+    // once it was there.
     std::wstring notes;
-    for (const MadeFile &made : ParseMadeFiles(text)) {
-        if (!RemoveMadeFile(made, &notes)) {
+    const std::vector<MadeFile> files = ParseMadeFiles(text);
+    std::vector<bool> done(files.size(), false);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (done[i])
+            continue;
+        std::vector<MadeFile> records;
+        for (size_t j = i; j < files.size(); ++j)
+            if (CompareStringOrdinal(files[j].path.c_str(), -1, files[i].path.c_str(), -1, TRUE) ==
+                CSTR_EQUAL) {
+                records.push_back(files[j]);
+                done[j] = true;
+            }
+        if (!RemoveMadeFile(records, &notes)) {
             ++failed;
-            *problems += made.path + L" (error " + std::to_wstring(GetLastError()) + L")\n";
+            *problems += files[i].path + L" (error " + std::to_wstring(GetLastError()) + L")\n";
         }
     }
     *problems += notes;

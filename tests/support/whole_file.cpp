@@ -1,7 +1,9 @@
-// Reading a file whole, and its SHA-256, for the tests and the kit.
+// Reading a file whole, its SHA-256 and its identity, for the tests and the kit.
 #include "whole_file.h"
 
 #include <windows.h>
+
+#include <stdio.h>
 
 bool ReadWholeFile(const std::wstring &path, std::string *text) {
     text->clear();
@@ -41,4 +43,14 @@ std::string Sha256Hex(const std::string &bytes) {
         hex.push_back(Digits[b & 15]);
     }
     return hex;
+}
+
+std::string FileIdentity(void *file) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(static_cast<HANDLE>(file), &information))
+        return "";
+    char text[32];
+    snprintf(text, sizeof text, "%08lx-%08lx%08lx", information.dwVolumeSerialNumber,
+             information.nFileIndexHigh, information.nFileIndexLow);
+    return text;
 }

@@ -436,6 +436,39 @@ bool RemoveDrive(const std::string &drive, const std::wstring &target) {
 const char *const RootFiles[] = {"acctapply.exe", "brenvik.exe", "brenvik.log", "ondrel.cms",
                                  "ondrel.cmp"};
 
+// The files that the program under test writes into a drive's root: its companion's log and
+// the two profile files.
+const char *const WrittenRootFiles[] = {"brenvik.log", "ondrel.cms", "ondrel.cmp"};
+
+// Each made empty where none is, for the kit's runner to remove also after the program has
+// written into it: recorded by its bytes before it is made and by its identity on the volume
+// once it is there. An empty profile file or log is what the program finds of none.
+bool MakeRecordedEmptyFiles(const std::string &drive) {
+    std::vector<std::string> made;
+    bool recorded = true;
+    for (const char *name : WrittenRootFiles) {
+        const std::string path = drive + "\\" + name;
+        HANDLE file = INVALID_HANDLE_VALUE;
+        if (RecordForUndo("file\t" + Narrow(FromAnsi(path)) + "\t" + Sha256Hex("") + "\n"))
+            file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            recorded = false;
+            break;
+        }
+        made.push_back(path);
+        const std::string identity = FileIdentity(file);
+        CloseHandle(file);
+        recorded = !identity.empty() &&
+                   RecordForUndo("made\t" + Narrow(FromAnsi(path)) + "\t" + identity + "\n");
+        if (!recorded)
+            break;
+    }
+    if (!recorded) // only what it made here goes again
+        for (const std::string &path : made)
+            DeleteFileA(path.c_str());
+    return recorded;
+}
+
 void RemoveRootFiles(const std::string &drive) {
     for (const char *name : RootFiles)
         DeleteFileA((drive + "\\" + name).c_str());
@@ -463,6 +496,13 @@ std::string CopyIntoRoot(const Layout &layout, const std::string &drive, bool re
         DeleteFileA(program.c_str());
         return "cannot copy the companion into " + drive + "\\ (error " + std::to_string(error) +
                ")";
+    }
+    if (record && !MakeRecordedEmptyFiles(drive)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(program.c_str());
+        DeleteFileA((drive + "\\brenvik.exe").c_str());
+        return "cannot make the files that acctapply writes into " + drive + "\\ (error " +
+               std::to_string(error) + ")";
     }
     return std::string();
 }
