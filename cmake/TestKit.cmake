@@ -7,6 +7,9 @@
 #   results\      empty: where run-tests.cmd writes unless given another folder
 #   run-tests.cmd, README.txt, test-in-sandbox.wsb
 #   LICENSE       the project's licence (MIT), as in the release
+#   bin-SHA256SUMS  the digests of bin\'s programs, as the release lists them, and whether
+#                 the release signs them: what the runner checks the programs under test by
+#   tests\kit-programs.txt  the test programs that the runner runs
 #   THIRD-PARTY-NOTICES.txt  the notices of what the kit's programs link (ThirdPartyNotices.cmake)
 #   SHA256SUMS    the SHA-256 of every other file, as `sha256sum -c` reads it
 # and, when the kit has a test certificate, isp-tools-VERSION-testkit.zip.p7s beside the
@@ -73,6 +76,7 @@ if(testkit_signing_kind)
     signing_detached_command(testkit_archive_signing TESTKIT_SIGNING ${testkit_archive}
                              ${testkit_stage}/tools/run-kit.exe) # Signing.cmake
 endif()
+signing_kind(SIGNING testkit_release_signing_kind) # bin\'s programs signed or not
 third_party_notices_tools(testkit_notices_writer testkit_notices_table) # ThirdPartyNotices.cmake
 link_map_folder(testkit_maps) # ShippedProgram.cmake
 add_custom_target(testkit
@@ -85,6 +89,7 @@ add_custom_target(testkit
             -DMAPS=${testkit_maps} -DPYTHON=${THIRD_PARTY_PYTHON}
             -DNOTICES_WRITER=${testkit_notices_writer} -DNOTICES_TABLE=${testkit_notices_table}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DVERSION_TEXT=${PROGRAM_VERSION_TEXT}
+            -DRELEASE_SIGNED=${testkit_release_signing_kind}
             -P ${PROJECT_SOURCE_DIR}/cmake/testkit-make.cmake
     ${testkit_signing}
     # SHA256SUMS at the kit's top, of every file in it as it is packed: inside the kit, so
@@ -102,7 +107,6 @@ add_custom_target(testkit
 if(NOT testkit_fenced)
     add_dependencies(testkit testkit_inputs)
 endif()
-signing_kind(SIGNING testkit_release_signing_kind)
 if(testkit_release_signing_kind)
     add_dependencies(testkit sign) # bin\ holds the signed programs (signing_add_release_step)
 endif()

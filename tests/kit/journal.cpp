@@ -100,7 +100,7 @@ bool ParseRecord(const std::string &line, RegRecord *record) {
     std::vector<std::string> f = SplitFields(line);
     if (f.size() != 6 || f[0].size() != 1 || (f[1] != "0" && f[1] != "1"))
         return false;
-    const std::string kinds = "TKVPN";
+    const std::string kinds = "TKVPNL"; // UnreadableKey is never written
     if (kinds.find(f[0][0]) == std::string::npos)
         return false;
     record->kind = static_cast<RecordKind>(f[0][0]);

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "journal.h"
+#include "long_path.h"
 #include "registry_state.h"
+#include "release_check.h"
 #include "results_xml.h"
+#include "test_programs.h"
 #include "undo_file.h"
 
 namespace {
@@ -71,6 +74,12 @@ TEST(KitJournal, GivesBackEveryRecordExactly) {
          {"\x00\xff\n \x7f", 5}},
         {TreeValue, true, REG_SZ, L"Software\\Microsoft\\Outlook Express", L"no NUL", {"A\0B", 3}},
         {TreeValue, true, 0xFFFFFFFFu, L"Software\\x", L"odd type", {}},
+        {LinkKey,
+         true,
+         REG_LINK,
+         L"Software\\Microsoft\\Outlook Express\\Linked",
+         L"",
+         {"\\\0R\0", 4}},
         {ValuesKey, true, 0, L"Software\\Microsoft\\Internet Explorer\\Main", L"", {}},
         {NamedValue, false, 0, L"Software\\Microsoft\\Internet Explorer\\Main", L"Start Page", {}},
     };
@@ -345,6 +354,100 @@ TEST(KitRestorePlan, RemovesKeysThatDidNotExistOnlyWhereTheTestsMadeThem) {
     }
 }
 
+const std::string LinkTarget =
+    Utf16(L"\\Registry\\User\\S-1-5-21-1\\Software\\Tester").substr(0, 94);
+
+SavedState SeededStateWithLink() {
+    SavedState state = SeededState();
+    state.records.insert(state.records.begin() + 3,
+                         RegRecord{LinkKey, true, REG_LINK,
+                                   std::wstring(OutlookExpress) + L"\\Linked", L"", LinkTarget});
+    return state;
+}
+
+size_t IndexOf(const std::vector<RegChange> &changes, ChangeKind kind, const std::wstring &key) {
+    for (size_t i = 0; i < changes.size(); ++i)
+        if (changes[i].kind == kind && changes[i].key == key)
+            return i;
+    return changes.size();
+}
+
+// A link among the touched keys comes back as a link to its saved target; whatever the tests
+// made in its place goes first, and nothing is done through a link.
+TEST(KitRestorePlan, PutsALinkBackAsALink) {
+    const SavedState saved = SeededStateWithLink();
+    std::wstring problem;
+    ASSERT_TRUE(CheckSavedState(saved, &problem)) << testing::PrintToString(problem);
+    EXPECT_TRUE(PlanRestore(saved, saved).empty());
+    const std::wstring linked = std::wstring(OutlookExpress) + L"\\Linked";
+
+    SavedState setAside = SeededState(); // the runner took the link out of the tests' way
+    std::vector<RegChange> changes = PlanRestore(saved, setAside);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, CreateLinkChange);
+    EXPECT_EQ(changes[0].then, LinkTarget);
+
+    SavedState madeThere = SeededState(); // a test made a key of that name
+    madeThere.records.insert(madeThere.records.begin() + 3,
+                             RegRecord{TreeKey, true, 0, linked, L"", {}});
+    changes = PlanRestore(saved, madeThere);
+    EXPECT_LT(IndexOf(changes, DeleteTreeChange, linked),
+              IndexOf(changes, CreateLinkChange, linked));
+    EXPECT_EQ(changes.size(), 2u);
+
+    SavedState otherLink = SeededState(); // a link elsewhere in its place
+    otherLink.records.insert(otherLink.records.begin() + 3,
+                             RegRecord{LinkKey, true, REG_LINK, linked, L"", Utf16(L"\\x")});
+    changes = PlanRestore(saved, otherLink);
+    EXPECT_LT(IndexOf(changes, DeleteLinkChange, linked),
+              IndexOf(changes, CreateLinkChange, linked));
+    EXPECT_EQ(IndexOf(changes, DeleteTreeChange, linked), changes.size());
+}
+
+TEST(KitRestorePlan, GoesOnPastWhatCannotBeReadNow) {
+    const SavedState saved = SeededState();
+    const std::wstring accounts = std::wstring(AccountManager) + L"\\Accounts";
+    SavedState now = SeededState();
+    now.records[2].data = Utf16(L"later");
+    // Accounts and all below it could not be read; the browser's key not at all.
+    now.records.erase(now.records.begin() + 5, now.records.begin() + 8);
+    now.records.insert(now.records.begin() + 5,
+                       RegRecord{UnreadableKey, false, 0, accounts, L"", {}});
+    now.records.erase(now.records.begin() + 6, now.records.begin() + 9);
+    now.records.push_back(RegRecord{UnreadableKey, false, 0, Browser, L"", {}});
+    const std::vector<RegChange> changes = PlanRestore(saved, now);
+    EXPECT_TRUE(Has(changes, SetValueChange, OutlookExpress, L"UserName"));
+    EXPECT_TRUE(Has(changes, NotReadable, accounts));
+    EXPECT_TRUE(Has(changes, NotReadable, Browser));
+    for (const RegChange &change : changes) {
+        SCOPED_TRACE(testing::PrintToString(change.key));
+        if (change.kind != NotReadable) {
+            EXPECT_NE(change.key.compare(0, accounts.size(), accounts), 0);
+            EXPECT_NE(change.key, Browser);
+        }
+    }
+}
+
+TEST(KitSavedState, RefusesLinksOutOfPlaceAndUnreadableKeys) {
+    const std::wstring linked = std::wstring(OutlookExpress) + L"\\Linked";
+    const RegRecord refused[] = {
+        {LinkKey, true, REG_LINK, std::wstring(OutlookExpress) + L"\\No\\Linked", L"", LinkTarget},
+        {LinkKey, true, REG_SZ, linked, L"", LinkTarget},
+        {LinkKey, true, REG_LINK, linked, L"", {}},
+        {LinkKey, true, REG_LINK, linked, L"", "\\"},
+        {LinkKey, true, REG_LINK, linked, L"name", LinkTarget},
+        {LinkKey, true, REG_LINK, L"Software\\Classes\\Linked", L"", LinkTarget},
+        {UnreadableKey, false, 0, linked, L"", {}},
+    };
+    for (const RegRecord &record : refused) {
+        SCOPED_TRACE(testing::PrintToString(record.key));
+        SavedState state = SeededState();
+        state.records.push_back(record);
+        std::wstring problem;
+        EXPECT_FALSE(CheckSavedState(state, &problem));
+    }
+}
+
 TEST(KitRestorePlan, DescribesKeyValueNowAndThen) {
     const RegChange set{
         SetValueChange, OutlookExpress, L"UserName",     true,
@@ -379,6 +482,182 @@ TEST(KitUndoFile, TakesOnlyWholeDriveLetterLines) {
     EXPECT_TRUE(SameDosTarget(L"\\??\\C:\\k", L"C:\\k"));
     EXPECT_TRUE(SameDosTarget(L"C:\\k", L"C:\\k"));
     EXPECT_FALSE(SameDosTarget(L"\\??\\C:\\k2", L"C:\\k"));
+}
+
+TEST(KitUndoFile, TakesOnlyFilesOnADriveWithTheirDigestOrIdentity) {
+    const std::string digest(64, 'a');
+    const std::string text = "file\tC:\\acctapply.exe\t" + digest + "\n" +
+                             "file\tC:\\T\xc3\xa9st\\brenvik.exe\t" + digest + "\r\n" +
+                             "file\tacctapply.exe\t" + digest + "\n" +           // not full
+                             "file\tC:\\a\\..\\x.exe\t" + digest + "\n" +        // a ".." part
+                             "file\t\\\\server\\x.exe\t" + digest + "\n" +       // not on a drive
+                             "file\tC:\\x.exe\t" + std::string(63, 'a') + "\n" + // digest short
+                             "file\tC:\\x.exe\t" + std::string(64, 'A') + "\n" + // not lower case
+                             "file\tC:\\x.exe:stream\t" + digest + "\n" +        // a stream
+                             "made\tC:\\ondrel.cmp\t0a1b2c3d-00000000000000ff\n" +
+                             "made\tC:\\ondrel.cmp\t0a1b2c3d00000000000000ff\n" + // no "-"
+                             "made\tC:\\ondrel.cmp\t0a1b2c3d-" + std::string(16, 'g') + "\n" +
+                             "made\tC:\\ondrel.cmp\t" + digest + "\n" + // a digest, not an identity
+                             "file\tC:\\cut.exe\t" + digest;            // cut off
+    const std::vector<MadeFile> files = ParseMadeFiles(text);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, L"C:\\acctapply.exe");
+    EXPECT_EQ(files[0].digest, digest);
+    EXPECT_EQ(files[0].identity, "");
+    EXPECT_EQ(files[1].path, L"C:\\T\u00e9st\\brenvik.exe");
+    EXPECT_EQ(files[2].path, L"C:\\ondrel.cmp");
+    EXPECT_EQ(files[2].digest, "");
+    EXPECT_EQ(files[2].identity, "0a1b2c3d-00000000000000ff");
+    EXPECT_TRUE(ParseUndoFile(text).empty()); // no drive letter among them
+}
+
+TEST(KitProgramList, TakesOnlyPlainPathsOfTestPrograms) {
+    std::vector<std::wstring> programs;
+    ASSERT_TRUE(ParseProgramList("# comment\r\nacctapply_e2e_tests.exe\r\n\n"
+                                 "apart\\applier_read_tests.exe\n",
+                                 &programs));
+    EXPECT_EQ(programs, (std::vector<std::wstring>{L"acctapply_e2e_tests.exe",
+                                                   L"apart\\applier_read_tests.exe"}));
+    const char *const refused[] = {
+        "..\\evil_tests.exe\n", "apart\\..\\..\\x_tests.exe\n",
+        "C:\\x_tests.exe\n",    "\\x_tests.exe\n",
+        "apart/x_tests.exe\n",  "run-kit.exe\n",
+        "a\\\\b_tests.exe\n",   ".\\x_tests.exe\n",
+        "\xff_tests.exe\n",
+    };
+    for (const char *text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseProgramList(text, &programs));
+    }
+}
+
+TEST(KitProgramList, NamesMissingProgramsAndStraysOfAnOlderKit) {
+    const std::vector<std::wstring> listed = {L"a_tests.exe", L"apart\\b_tests.exe",
+                                              L"c_tests.exe"};
+    const std::vector<std::wstring> found = {L"A_TESTS.EXE", L"apart\\b_tests.exe",
+                                             L"old_tests.exe"};
+    std::vector<std::wstring> missing, strays;
+    CompareWithList(listed, found, &missing, &strays);
+    EXPECT_EQ(missing, std::vector<std::wstring>{L"c_tests.exe"});
+    EXPECT_EQ(strays, std::vector<std::wstring>{L"old_tests.exe"});
+}
+
+TEST(KitLongPath, GivesFullPathsTheirLongForm) {
+    EXPECT_EQ(LongForm(L"C:\\kit\\results\\a.log"), L"\\\\?\\C:\\kit\\results\\a.log");
+    EXPECT_EQ(LongForm(L"\\\\server\\share\\kit"), L"\\\\?\\UNC\\server\\share\\kit");
+    EXPECT_EQ(LongForm(L"\\\\?\\C:\\kit"), L"\\\\?\\C:\\kit");
+    EXPECT_EQ(LongForm(L"results\\a.log"), L"results\\a.log"); // not full: as it is
+}
+
+const std::string AcctapplyDigest(64, '1'), BackdropDigest(64, '2');
+
+std::string ReleaseListText(bool signedRelease) {
+    return AcctapplyDigest + "  bin/acctapply.exe\n" + BackdropDigest + "  bin/backdrop.exe\n" +
+           (signedRelease ? "# signed\n" : "");
+}
+
+TEST(KitRelease, ReadsTheReleasesListAndRefusesAnyOther) {
+    ReleaseList list{{}, true};
+    ASSERT_TRUE(ParseReleaseList(ReleaseListText(false), &list));
+    ASSERT_EQ(list.programs.size(), 2u);
+    EXPECT_EQ(list.programs[0].name, L"acctapply.exe");
+    EXPECT_EQ(list.programs[1].digest, BackdropDigest);
+    EXPECT_FALSE(list.signedRelease);
+    ASSERT_TRUE(ParseReleaseList(ReleaseListText(true), &list));
+    EXPECT_TRUE(list.signedRelease);
+    const std::string refused[] = {
+        "",
+        "# signed\n",
+        AcctapplyDigest + " bin/acctapply.exe\n",     // one blank
+        AcctapplyDigest + "  acctapply.exe\n",        // not in bin/
+        AcctapplyDigest + "  bin/../acctapply.exe\n", // not a plain name
+        AcctapplyDigest + "  bin/acctapply.dll\n",    // not a program
+        AcctapplyDigest.substr(1) + "  bin/acctapply.exe\n",
+    };
+    for (const std::string &text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseReleaseList(text, &list));
+    }
+}
+
+// A PE file's first bytes up to its certificate table, laid out by the table's place and size.
+std::string PeWithCertificateTable(uint32_t magic, size_t table, uint32_t size, uint16_t type) {
+    std::string bytes(0x400, '\0');
+    auto put32 = [&bytes](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    const size_t pe = 0x80;
+    put32(0x3C, pe);
+    bytes.replace(pe, 4, std::string("PE\0\0", 4));
+    bytes[pe + 24] = static_cast<char>(magic);
+    bytes[pe + 25] = static_cast<char>(magic >> 8);
+    const size_t entry = pe + 24 + (magic == 0x20B ? 112 : 96) + 4 * 8;
+    put32(entry, static_cast<uint32_t>(table));
+    put32(entry + 4, size);
+    if (table + 8 <= bytes.size()) {
+        put32(table, size);
+        bytes[table + 4] = 0x00;
+        bytes[table + 5] = 0x02;
+        bytes[table + 6] = static_cast<char>(type);
+        bytes[table + 7] = static_cast<char>(type >> 8);
+    }
+    return bytes;
+}
+
+TEST(KitRelease, FindsTheSignatureInThePeCertificateTable) {
+    EXPECT_TRUE(CarriesSignature(PeWithCertificateTable(0x10B, 0x300, 0x100, 2)));
+    EXPECT_TRUE(CarriesSignature(PeWithCertificateTable(0x20B, 0x300, 0x100, 2)));
+    EXPECT_FALSE(CarriesSignature(PeWithCertificateTable(0x10B, 0, 0, 2)));         // no table
+    EXPECT_FALSE(CarriesSignature(PeWithCertificateTable(0x10B, 0x300, 0x100, 1))); // X.509 only
+    EXPECT_FALSE(CarriesSignature(PeWithCertificateTable(0x10B, 0x3F0, 0x100, 2))); // past the end
+    EXPECT_FALSE(CarriesSignature(PeWithCertificateTable(0x10B, 0xFFFFFFF0u, 0x100, 2)));
+    EXPECT_FALSE(CarriesSignature("MZ"));
+}
+
+TEST(KitRelease, NamesEachProgramThatIsNotTheReleases) {
+    ReleaseList list{{}, false};
+    ASSERT_TRUE(ParseReleaseList(ReleaseListText(true), &list));
+    const std::vector<TestedProgram> same = {{L"acctapply.exe", true, AcctapplyDigest, true},
+                                             {L"backdrop.exe", true, BackdropDigest, true}};
+    EXPECT_EQ(ReleaseDifferences(list, same), L"");
+    struct Case {
+        const char *what;
+        std::vector<TestedProgram> tested;
+        const wchar_t *named;
+    };
+    const Case cases[] = {
+        {"another acctapply",
+         {{L"acctapply.exe", true, BackdropDigest, true}, same[1]},
+         L"acctapply.exe: SHA-256 2222"},
+        {"backdrop missing",
+         {same[0], {L"backdrop.exe", false, "", false}},
+         L"backdrop.exe: missing"},
+        {"backdrop not there at all", {same[0]}, L"backdrop.exe: missing"},
+        {"the release's bytes without a signature",
+         {same[0], {L"backdrop.exe", true, BackdropDigest, false}},
+         L"backdrop.exe: carries no signature"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring differences = ReleaseDifferences(list, c.tested);
+        EXPECT_NE(differences.find(c.named), std::wstring::npos)
+            << testing::PrintToString(differences);
+    }
+}
+
+TEST(KitRelease, WritesTheCheckAsOneCaseWithTheDigests) {
+    const std::vector<TestedProgram> tested = {{L"acctapply.exe", true, AcctapplyDigest, false}};
+    const std::string passed = ReleaseCheckXml(L"C:\\kit & \"co\"\\bin", false, tested, L"");
+    EXPECT_EQ(CountResults(passed).passed, 1);
+    EXPECT_NE(passed.find("value=\"C:\\kit &amp; &quot;co&quot;\\bin\""), std::string::npos);
+    EXPECT_NE(passed.find(AcctapplyDigest), std::string::npos);
+    const ResultCounts failed =
+        CountResults(ReleaseCheckXml(L"C:\\bin", false, tested, L"x <y>\n"));
+    EXPECT_EQ(failed.failed, 1);
+    EXPECT_EQ(CountResults(ReleaseCheckXml(L"D:\\other", true, tested, L"x")).skipped, 1);
 }
 
 } // namespace

@@ -108,6 +108,10 @@ bool CheckContent(const RegRecord &record, const std::set<std::wstring> &foundRo
         }
         return true;
     }
+    if (record.kind == UnreadableKey) {
+        *problem = Fault(L"a key that could not be read, which no saved state holds", record);
+        return false;
+    }
     const TouchedKey *tree = TreeHolding(record.key);
     if (tree == nullptr || !foundRoots.count(Folded(tree->key))) {
         *problem = Fault(L"a key outside the trees the tests touch", record);
@@ -121,6 +125,13 @@ bool CheckContent(const RegRecord &record, const std::set<std::wstring> &foundRo
         *problem = Fault(L"a key record that names a value", record);
         return false;
     }
+    if (record.kind == LinkKey &&
+        (!record.found || !record.name.empty() || record.type != REG_LINK || record.data.empty() ||
+         record.data.size() % 2 != 0 || SameKey(record.key, tree->key) ||
+         !keys.count(Folded(ParentOf(record.key))))) {
+        *problem = Fault(L"a link that is not a link below a saved key", record);
+        return false;
+    }
     return true;
 }
 
@@ -130,6 +141,8 @@ struct Part {
     std::vector<const RegRecord *> keys;                // in the order saved: parents first
     std::map<std::wstring, const RegRecord *> keyIndex; // by folded name
     std::map<std::wstring, const RegRecord *> values;   // by folded key, NUL, folded name
+    std::map<std::wstring, const RegRecord *> links;    // by folded name
+    std::vector<std::wstring> unreadable;               // keys that could not be read
 };
 
 std::wstring ValueIndex(const std::wstring &key, const std::wstring &name) {
@@ -145,6 +158,10 @@ Part PartOf(const SavedState &state, const TouchedKey &touched) {
             continue;
         if (record.kind == TreeRoot || record.kind == ValuesKey) {
             part.root = &record;
+        } else if (record.kind == UnreadableKey) {
+            part.unreadable.push_back(record.key);
+        } else if (record.kind == LinkKey) {
+            part.links[Folded(record.key)] = &record;
         } else if (record.kind == TreeKey) {
             part.keys.push_back(&record);
             part.keyIndex[Folded(record.key)] = &record;
@@ -200,6 +217,16 @@ void PlanTree(const Part &saved, const Part &now, std::vector<RegChange> *change
         RemoveEmptyParents(root, saved.root->name, now.root->found ? L"" : now.root->name, changes);
         return;
     }
+    // Links that are not the saved ones go first, as links: a step below would otherwise
+    // reach through one into its target.
+    for (const auto &link : now.links) {
+        const auto saved_link = saved.links.find(link.first);
+        const bool same =
+            saved_link != saved.links.end() && saved_link->second->data == link.second->data;
+        if (!same && (saved_link != saved.links.end() || saved.keyIndex.count(link.first) ||
+                      saved.keyIndex.count(Folded(ParentOf(link.second->key)))))
+            changes->push_back(Step(DeleteLinkChange, link.second->key));
+    }
     // Keys made since go, the outermost of each; what existed stays, with its security.
     for (const RegRecord *key : now.keys)
         if (!saved.keyIndex.count(Folded(key->key)) &&
@@ -208,6 +235,15 @@ void PlanTree(const Part &saved, const Part &now, std::vector<RegChange> *change
     for (const RegRecord *key : saved.keys)
         if (!now.keyIndex.count(Folded(key->key)))
             changes->push_back(Step(CreateKeyChange, key->key));
+    for (const auto &link : saved.links) {
+        const auto there = now.links.find(link.first);
+        if (there != now.links.end() && there->second->data == link.second->data)
+            continue;
+        RegChange change = Step(CreateLinkChange, link.second->key);
+        change.typeThen = REG_LINK;
+        change.then = link.second->data;
+        changes->push_back(change);
+    }
     for (const auto &value : now.values)
         if (!saved.values.count(value.first) && saved.keyIndex.count(Folded(value.second->key)))
             changes->push_back(Removal(*value.second));
@@ -251,7 +287,7 @@ std::wstring Hex(const std::string &bytes, size_t most) {
 std::wstring Shown(bool there, DWORD type, const std::string &bytes) {
     if (!there)
         return L"(none)";
-    if ((type == REG_SZ || type == REG_EXPAND_SZ) && bytes.size() % 2 == 0) {
+    if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_LINK) && bytes.size() % 2 == 0) {
         std::wstring text;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
             text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
@@ -314,12 +350,23 @@ std::vector<RegChange> PlanRestore(const SavedState &saved, const SavedState &no
     std::vector<RegChange> changes;
     for (const TouchedKey &touched : Touched) {
         const Part was = PartOf(saved, touched), is = PartOf(now, touched);
-        if (was.root == nullptr || is.root == nullptr)
-            continue; // CheckSavedState refuses such a state
-        if (touched.values == nullptr)
-            PlanTree(was, is, &changes);
-        else
-            PlanNamedValues(was, is, &changes);
+        std::vector<RegChange> part;
+        if (was.root != nullptr && is.root != nullptr) { // CheckSavedState refuses no root
+            if (touched.values == nullptr)
+                PlanTree(was, is, &part);
+            else
+                PlanNamedValues(was, is, &part);
+        }
+        // What could not be read now is left as it is; the rest goes on.
+        for (const RegChange &change : part) {
+            bool below = false;
+            for (const std::wstring &key : is.unreadable)
+                below = below || AtOrBelow(change.key, key);
+            if (!below)
+                changes.push_back(change);
+        }
+        for (const std::wstring &key : is.unreadable)
+            changes.push_back(Step(NotReadable, key));
     }
     return changes;
 }
@@ -340,6 +387,13 @@ std::wstring DescribeChange(const RegChange &change) {
         return key + L"  the key and all below it: now there, then (none)";
     case RemoveIfEmpty:
         return key + L"  the key, if nothing is in it: then (none)";
+    case CreateLinkChange:
+        return key + L"  the link: then a link to " + Shown(true, REG_LINK, change.then) +
+               L" (made anew, its target untouched)";
+    case DeleteLinkChange:
+        return key + L"  the link: now there, then (none) (the link goes, its target stays)";
+    case NotReadable:
+        return key + L"  could not be read now: left as it is";
     }
     return key;
 }

@@ -4,11 +4,12 @@
 //   tools\run-kit.exe [--pause] /restore [/yes]           only put back what a killed run left
 //   tools\run-kit.exe [--pause] /discard                  drop a killed run's saved state
 // One run at a time per user. A killed run's saved state is shown against the current one and
-// put back only when the tester agrees (or /yes says so). Then it saves the registry values that
-// the tests may change, runs every *_tests.exe below tests\ (or the one --only names, with the
-// cases --filter takes) with a fresh %TEMP%, writes each program's JUnit XML and console output
-// into the results folder (results\ beside run-tests.cmd unless one is named), and puts back
-// what the tests changed at the end: after failures, crashes and Ctrl+C as well.
+// put back only when the tester agrees (or /yes says so). It checks the programs under test
+// against the release's digests (bin-SHA256SUMS), saves the registry values that the tests may
+// change, runs the test programs that tests\kit-programs.txt lists (or the one --only names,
+// with the cases --filter takes) with a fresh %TEMP%, writes each program's JUnit XML and
+// console output into the results folder (results\ beside run-tests.cmd unless one is named),
+// and puts back what the tests changed at the end: after failures, crashes and Ctrl+C as well.
 #include <windows.h>
 
 #include <stdio.h>
@@ -18,6 +19,8 @@
 
 #include "console_pause.h"
 #include "journal.h"
+#include "long_path.h"
+#include "release_check.h"
 #include "whole_file.h"
 #include "registry_state.h"
 #include "remove_tree.h"
@@ -37,6 +40,7 @@ const wchar_t KitVersion[] = KIT_VERSION_TEXT;
 // The kit's own check of the restore: leaves the tests' values behind, in the throwaway prefix
 // whose token it names only.
 const wchar_t NoRestoreSwitch[] = L"--no-restore-for-kit-check=";
+const wchar_t ReleaseXmlName[] = L"kit-release.xml"; // the check of the programs under test
 
 struct Run {
     std::wstring root;     // the kit, holding bin, tests and tools
@@ -90,18 +94,20 @@ std::wstring ParentFolder(const std::wstring &path) {
     return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
+constexpr DWORD LongestPath = 32768; // of the wide calls, in characters with the NUL
+
 std::wstring KitRoot() {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    std::vector<wchar_t> path(LongestPath);
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), LongestPath);
+    if (length == 0 || length >= LongestPath)
         return L"";
-    return ParentFolder(ParentFolder(path)); // <root>\tools\run-kit.exe
+    return ParentFolder(ParentFolder(path.data())); // <root>\tools\run-kit.exe
 }
 
 std::wstring FullPath(const std::wstring &path) {
-    wchar_t full[MAX_PATH];
-    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length == 0 || length >= MAX_PATH ? path : std::wstring(full);
+    std::vector<wchar_t> full(LongestPath);
+    DWORD length = GetFullPathNameW(path.c_str(), LongestPath, full.data(), nullptr);
+    return length == 0 || length >= LongestPath ? path : std::wstring(full.data());
 }
 
 // True when the ANSI code page spells the path, so that the tests' ANSI calls reach it.
@@ -113,11 +119,11 @@ bool AnsiSpells(const std::wstring &path) {
 }
 
 bool MakeFolders(const std::wstring &path) {
-    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+    if (CreateDirectoryW(LongForm(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
         return true;
     const std::wstring parent = ParentFolder(path);
     return parent != path && parent.size() > 3 && MakeFolders(parent) &&
-           CreateDirectoryW(path.c_str(), nullptr);
+           CreateDirectoryW(LongForm(path).c_str(), nullptr);
 }
 
 // A new folder below the user's %TEMP%, named in the ANSI code page's letters where needed
@@ -151,25 +157,31 @@ void RemoveKitTemp(const std::wstring &folder) {
         RemoveTree(folder);
 }
 
-// The drive letters that the tests recorded; false when one could not be removed.
+// The drive letters and files that the tests recorded; false when one could not be removed.
 bool UndoTestsChanges() {
     std::wstring problems;
-    if (UndoRecordedChanges(run.undoFile, &problems) == 0)
-        return true;
-    Say(L"Could not remove:\n%ls", problems);
-    return false;
+    const int failed = UndoRecordedChanges(run.undoFile, &problems);
+    if (!problems.empty())
+        Say(failed == 0 ? L"Left as they are:\n%ls" : L"Could not remove:\n%ls", problems);
+    return failed == 0;
 }
 
-// Puts the saved state back over the current one. False, with what failed said, when the
-// current state cannot be read or a step fails.
-bool PutBack(const SavedState &saved) {
+// The registry's current state for a restore: what cannot be read is said and left as it is,
+// and the rest is read.
+SavedState CurrentForRestore() {
     SavedState now;
     std::wstring problems;
-    if (!SaveTouchedRegistry(&now, &problems)) {
-        Say(L"Cannot read %ls", problems);
-        return false;
-    }
-    if (ApplyChanges(PlanRestore(saved, now), &problems) == 0)
+    ReadTouchedRegistryForRestore(&now, &problems);
+    if (!problems.empty())
+        Say(L"Cannot read (left as it is, the rest is put back):\n%ls", problems);
+    return now;
+}
+
+// Puts the saved state back over the current one, as far as it can: false, with what failed
+// said, when a key could not be read or a step fails; every other step is taken all the same.
+bool PutBack(const SavedState &saved) {
+    std::wstring problems;
+    if (ApplyChanges(PlanRestore(saved, CurrentForRestore()), &problems) == 0)
         return true;
     Say(L"Could not put back:\n%ls", problems);
     return false;
@@ -270,11 +282,7 @@ bool HandleEarlierRun() {
             run.journal, problem);
         return false;
     }
-    SavedState now;
-    if (!SaveTouchedRegistry(&now, &problem)) {
-        Say(L"Cannot read %ls Nothing was changed and no test was run.\n", problem);
-        return false;
-    }
+    const SavedState now = CurrentForRestore();
     const std::vector<RegChange> changes = PlanRestore(left, now);
     bool old = false;
     const std::wstring age = DescribeAge(made.madeAt, run.me.madeAt, &old);
@@ -343,7 +351,7 @@ bool ResultsWritable() {
     if (!MakeFolders(run.results)) {
         error = GetLastError();
     } else {
-        const std::wstring probe = run.results + L"\\.run-kit-writes-here";
+        const std::wstring probe = LongForm(run.results + L"\\.run-kit-writes-here");
         HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -367,13 +375,14 @@ void ClearEarlierResults(const std::vector<std::wstring> &programs) {
     for (const std::wstring &relative : programs) {
         std::wstring base = FileNameOf(relative);
         base = base.substr(0, base.size() - 4);
-        DeleteFileW((run.results + L"\\" + base + L".xml").c_str());
-        DeleteFileW((run.results + L"\\" + base + L".log").c_str());
+        DeleteFileW(LongForm(run.results + L"\\" + base + L".xml").c_str());
+        DeleteFileW(LongForm(run.results + L"\\" + base + L".log").c_str());
     }
+    DeleteFileW(LongForm(run.results + L"\\" + ReleaseXmlName).c_str());
 }
 
 bool MoveInto(const std::wstring &from, const std::wstring &to) {
-    return MoveFileExW(from.c_str(), to.c_str(),
+    return MoveFileExW(LongForm(from).c_str(), LongForm(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
 }
 
@@ -387,13 +396,14 @@ void RunOne(const std::wstring &relative, Totals *totals) {
     base = base.substr(0, base.size() - 4); // without ".exe"
     const std::wstring xmlName = base + L".xml";
     const std::wstring xml = run.results + L"\\" + xmlName;
-    const std::wstring log = run.results + L"\\" + base + L".log";
-    DeleteFileW(xml.c_str());
-    const ProgramRun ran = RunTestProgram(run.root + L"\\tests\\" + relative, run.temp, xmlName,
-                                          log, ProgramTimeLimitMs, &run.control);
+    const std::wstring log = LongForm(run.results + L"\\" + base + L".log");
+    DeleteFileW(LongForm(xml).c_str());
+    const std::wstring program = run.root + L"\\tests\\" + relative;
+    const ProgramRun ran =
+        RunTestProgram(program, run.temp, xmlName, log, ProgramTimeLimitMs, &run.control);
     std::string text;
-    const bool found =
-        ran.started && MoveInto(run.temp + L"\\" + xmlName, xml) && ReadWholeFile(xml, &text);
+    const bool found = ran.started && MoveInto(run.temp + L"\\" + xmlName, xml) &&
+                       ReadWholeFile(LongForm(xml), &text);
     const ResultCounts counts = found ? CountResults(text) : ResultCounts{false, 0, 0, 0};
     totals->passed += counts.passed;
     totals->failed += counts.failed;
@@ -404,6 +414,9 @@ void RunOne(const std::wstring &relative, Totals *totals) {
     if (ran.notInJob)
         swprintf(why, 128, L"; not run: it could not be put in a job of its own (error %lu)",
                  ran.startError);
+    else if (!ran.started && program.size() > LongestPlainPath)
+        swprintf(why, 128, L"; could not be started: path too long (%u characters, %u at most)",
+                 static_cast<unsigned>(program.size()), static_cast<unsigned>(LongestPlainPath));
     else if (!ran.started)
         swprintf(why, 128, L"; could not be started (error %lu)", ran.startError);
     else if (ran.timedOut)
@@ -441,21 +454,166 @@ void WaitForKey() {
     }
 }
 
+// The programs under test: bin\ beside the kit, or the folder that ISP_TOOLS_BIN names (as
+// it stands when absolute, otherwise from the kit's root, "/" read as "\", as the tests take it).
+std::wstring ProgramsFolder(bool *otherBuild) {
+    std::vector<wchar_t> value(LongestPath);
+    const DWORD length = GetEnvironmentVariableW(L"ISP_TOOLS_BIN", value.data(), LongestPath);
+    *otherBuild = length > 0 && length < LongestPath;
+    if (!*otherBuild)
+        return run.root + L"\\bin";
+    std::wstring named = value.data();
+    for (wchar_t &c : named)
+        if (c == L'/')
+            c = L'\\';
+    const bool absolute = (named.size() >= 3 && named[1] == L':' && named[2] == L'\\') ||
+                          named.compare(0, 2, L"\\\\") == 0;
+    return FullPath(absolute ? named : run.root + L"\\" + named);
+}
+
+struct ReleaseCheck {
+    std::wstring folder;
+    bool otherBuild;
+    std::vector<TestedProgram> tested;
+    std::wstring differences; // "" when the programs are the release's
+};
+
+// The programs under test, each with its SHA-256, against the release's list beside bin\.
+ReleaseCheck CheckPrograms() {
+    ReleaseCheck check;
+    check.folder = ProgramsFolder(&check.otherBuild);
+    std::string text;
+    ReleaseList list{{}, false};
+    if (!ReadWholeFile(LongForm(run.root + L"\\bin-SHA256SUMS"), &text) ||
+        !ParseReleaseList(text, &list)) {
+        check.differences = L"the kit's list of the release's programs, bin-SHA256SUMS, is "
+                            L"missing or garbled\n";
+        return check;
+    }
+    for (const ListedProgram &listed : list.programs) {
+        TestedProgram program{listed.name, false, "", false};
+        std::string bytes;
+        program.found = ReadWholeFile(LongForm(check.folder + L"\\" + listed.name), &bytes);
+        if (program.found) {
+            program.digest = Sha256Hex(bytes);
+            program.carriesSignature = CarriesSignature(bytes);
+        }
+        check.tested.push_back(program);
+    }
+    check.differences = ReleaseDifferences(list, check.tested);
+    return check;
+}
+
+void SayReleaseCheck(const ReleaseCheck &check) {
+    Say(L"Programs under test: %ls%ls\n", check.folder,
+        check.otherBuild ? L" (ISP_TOOLS_BIN: another build, not this kit's release)" : L"");
+    for (const TestedProgram &program : check.tested) {
+        if (!program.found) {
+            Say(L"  %ls  missing\n", program.name);
+            continue;
+        }
+        Say(L"  %ls  SHA-256 %ls", program.name,
+            std::wstring(program.digest.begin(), program.digest.end()));
+        Say(L"  %ls\n", program.carriesSignature ? L"signed" : L"unsigned");
+    }
+    if (check.otherBuild)
+        Say(L"%-5ls KitRelease: another build was asked for (ISP_TOOLS_BIN); its digests are "
+            L"above, not checked against the release\n",
+            L"skip");
+    else if (check.differences.empty())
+        Say(L"%-5ls KitRelease: the programs under test are the release's (bin-SHA256SUMS)\n",
+            L"ok");
+    else
+        Say(L"%-5ls KitRelease: the programs under test are not the release's:\n%ls", L"FAIL",
+            check.differences);
+}
+
+bool WriteReleaseXml(const ReleaseCheck &check) {
+    const std::string xml =
+        ReleaseCheckXml(check.folder, check.otherBuild, check.tested, check.differences);
+    HANDLE file = CreateFileW(LongForm(run.results + L"\\" + ReleaseXmlName).c_str(), GENERIC_WRITE,
+                              0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool whole =
+        WriteFile(file, xml.data(), static_cast<DWORD>(xml.size()), &written, nullptr) &&
+        written == xml.size();
+    CloseHandle(file);
+    return whole;
+}
+
+// False, with the reason said, when a file of the kit lies past the length that the test
+// programs can be started at and find their files by (the results folder's files are the
+// runner's own, which it reaches at any length).
+bool KitPathsFit() {
+    std::wstring longest;
+    for (const wchar_t *folder : {L"\\bin", L"\\tests", L"\\tools"})
+        LongestPathBelow(run.root + folder, &longest);
+    if (longest.size() <= LongestPlainPath)
+        return true;
+    const size_t most = LongestPlainPath - (longest.size() - run.root.size());
+    Say(L"The kit's folder %ls is too long: path too long. ", run.root);
+    Say(L"Its file %ls has %ls characters", longest.substr(run.root.size() + 1),
+        std::to_wstring(longest.size()));
+    Say(L", and the test programs take %ls at most: unzip the kit into a folder whose path "
+        L"has at most %ls characters. Nothing was run.\n",
+        std::to_wstring(LongestPlainPath), std::to_wstring(most));
+    return false;
+}
+
+// Why a run in which every program ran saw no case pass or fail.
+std::wstring WhyNoTestRan() {
+    wchar_t shards[16];
+    if (!run.choice.filter.empty())
+        return L"--filter " + run.choice.filter + L" takes no case of the programs run";
+    if (GetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", shards, 16) > 0)
+        return L"GTEST_TOTAL_SHARDS is set, so the programs ran only their share of the cases, "
+               L"here none";
+    return L"every case was skipped";
+}
+
 int RunAll() {
-    const std::vector<LeftOut> leftOut = ReadLeftOut(run.root + L"\\tests\\kit-leaves-out.txt");
-    const std::vector<std::wstring> found = FindTestPrograms(run.root + L"\\tests", leftOut);
-    const std::vector<std::wstring> programs = ChosenPrograms(found, run.choice);
-    if (programs.empty() && !run.choice.only.empty()) {
-        Say(L"No test program %ls below tests\\. Nothing was run.\n", run.choice.only);
+    if (!KitPathsFit())
+        return ExitNotRun;
+    const std::wstring tests = run.root + L"\\tests";
+    std::vector<std::wstring> listed;
+    std::string listText;
+    if (!ReadWholeFile(LongForm(tests + L"\\kit-programs.txt"), &listText) ||
+        !ParseProgramList(listText, &listed) || listed.empty()) {
+        Say(L"The kit's list of its test programs, %ls\\kit-programs.txt, is missing or "
+            L"garbled: the kit is not whole. Unzip it again into an empty folder. Nothing was "
+            L"run.\n",
+            tests);
         return ExitNotRun;
     }
-    if (programs.empty()) {
-        Say(L"No test programs below %ls\\tests. Nothing was run.\n", run.root);
+    const std::vector<LeftOut> leftOut = ReadLeftOut(tests + L"\\kit-leaves-out.txt");
+    const std::vector<std::wstring> found = FindTestPrograms(tests, leftOut);
+    std::vector<std::wstring> missing, strays;
+    CompareWithList(listed, found, &missing, &strays);
+    const std::vector<std::wstring> chosen = ChosenPrograms(listed, run.choice);
+    if (chosen.empty()) {
+        Say(L"No test program %ls in this kit's list. Nothing was run.\n", run.choice.only);
         return ExitNotRun;
+    }
+    std::vector<std::wstring> programs, chosenMissing;
+    for (const std::wstring &program : chosen) {
+        bool gone = false;
+        for (const std::wstring &one : missing)
+            gone = gone || one == program;
+        (gone ? chosenMissing : programs).push_back(program);
     }
     if (!ResultsWritable())
         return ExitNotRun;
-    ClearEarlierResults(found); // also of the programs that --only leaves out this time
+    ClearEarlierResults(listed); // also of the programs that --only leaves out this time
+    const ReleaseCheck release = CheckPrograms();
+    SayReleaseCheck(release);
+    if (!WriteReleaseXml(release))
+        Say(L"Cannot write %ls in the results folder.\n", ReleaseXmlName);
+    for (const std::wstring &stray : strays)
+        Say(L"not run: tests\\%ls, which is not of this kit (an older kit's, left in its "
+            L"folder)\n",
+            stray);
     if (!MakeJournalFolder(run.folder)) {
         Say(L"Cannot make the folder %ls for the saved state. Nothing was run.\n", run.folder);
         return ExitNotRun;
@@ -480,28 +638,60 @@ int RunAll() {
     Say(L"%ls", L"Saved, and put back at the end:\n");
     for (const std::wstring &key : TouchedKeyNames())
         Say(L"  %ls\n", key);
+    for (const RegRecord &record : run.saved.records)
+        if (record.kind == LinkKey)
+            Say(L"  the registry link HKCU\\%ls, set aside while the tests run (its target is "
+                L"not touched)\n",
+                record.key);
     Say(L"Results: %ls\n\n", run.results);
+    std::wstring linkProblems;
+    if (SetAsideLinks(run.saved, &linkProblems) != 0) {
+        Say(L"Cannot set aside the registry links (no test was run):\n%ls", linkProblems);
+        RestoreOnce();
+        SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+        return ExitNotRun;
+    }
 
     Totals totals = {0, 0, 0, 0, 0};
+    for (const std::wstring &program : chosenMissing) {
+        wprintf(L"%-5ls %-34ls missing from the kit's folder\n", L"FAIL", program.c_str());
+        ++totals.brokenPrograms;
+    }
+    fflush(stdout);
     size_t ran = 0;
     for (; ran < programs.size() && !run.control.stop; ++ran)
         RunOne(programs[ran], &totals);
     RestoreOnce();
     SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    const bool noTestRan = ran == programs.size() && totals.passed + totals.failed == 0;
+    const bool releaseFailed = !release.otherBuild && !release.differences.empty();
+    totals.passed += release.otherBuild || releaseFailed ? 0 : 1;
+    totals.failed += releaseFailed ? 1 : 0;
+    totals.skipped += release.otherBuild ? 1 : 0;
 
     for (const LeftOut &left : leftOut)
         wprintf(L"left out: %ls (%ls)\n", left.name.c_str(), left.reason.c_str());
     if (ran < programs.size())
         wprintf(L"Stopped: %d of %d programs were not run.\n",
                 static_cast<int>(programs.size() - ran), static_cast<int>(programs.size()));
-    if (totals.brokenPrograms > 0)
-        wprintf(L"%d programs ended without complete results.\n", totals.brokenPrograms);
+    if (!chosenMissing.empty())
+        wprintf(L"%d test programs of the kit are missing from its folder: unzip the kit again.\n",
+                static_cast<int>(chosenMissing.size()));
+    if (totals.brokenPrograms > static_cast<int>(chosenMissing.size()))
+        wprintf(L"%d programs ended without complete results.\n",
+                totals.brokenPrograms - static_cast<int>(chosenMissing.size()));
+    if (releaseFailed)
+        wprintf(L"The programs under test are not the release's (KitRelease, above).\n");
+    if (noTestRan)
+        Say(L"No test ran: %ls.\n", WhyNoTestRan());
     wprintf(L"%d passed, %d failed, %d skipped\n", totals.passed, totals.failed, totals.skipped);
     fflush(stdout);
     if (ran < programs.size())
         return ExitStopped;
     if (run.restoreFailed || !run.restore)
         return ExitSomeFailed; // test values were left behind
+    if (noTestRan)
+        return ExitNotRun;
     return totals.failed == 0 && totals.brokenPrograms == 0 ? ExitAllPassed : ExitSomeFailed;
 }
 

@@ -1,5 +1,6 @@
 // Lists the test programs below the kit's tests folder and runs each in a job of its own.
 #include "test_programs.h"
+#include "long_path.h"
 #include "whole_file.h"
 #include "process_run.h"
 
@@ -30,7 +31,7 @@ bool SameName(const std::wstring &a, const std::wstring &b) {
 void FindBelow(const std::wstring &folder, const std::wstring &relative,
                std::vector<std::wstring> *found) {
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &entry);
+    HANDLE search = FindFirstFileW(LongForm(folder + L"\\" + relative + L"*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
@@ -45,7 +46,98 @@ void FindBelow(const std::wstring &folder, const std::wstring &relative,
     FindClose(search);
 }
 
+std::wstring FromUtf8(const std::string &text) {
+    if (text.empty())
+        return L"";
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                         static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0)
+        return L"";
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        &wide[0], size);
+    return wide;
+}
+
+bool PlainRelativePath(const std::wstring &path) {
+    if (path.empty() || path.find_first_of(L":/") != std::wstring::npos)
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find(L'\\', start);
+        const std::wstring part = path.substr(start, end - start);
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+        if (end == std::wstring::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+bool SamePath(const std::wstring &a, const std::wstring &b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 } // namespace
+
+void LongestPathBelow(const std::wstring &folder, std::wstring *longest) {
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(LongForm(folder + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = folder + L"\\" + name;
+        if (path.size() > longest->size())
+            *longest = path;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            LongestPathBelow(path, longest);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+bool ParseProgramList(const std::string &text, std::vector<std::wstring> *programs) {
+    programs->clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::wstring line = Trimmed(FromUtf8(text.substr(start, end - start)));
+        const bool blank = text.find_first_not_of(" \t\r", start) >= end;
+        start = end + 1;
+        if (blank || (!line.empty() && line[0] == L'#'))
+            continue;
+        if (!PlainRelativePath(line) || !EndsWith(line, L"_tests.exe"))
+            return false;
+        programs->push_back(line);
+    }
+    return true;
+}
+
+void CompareWithList(const std::vector<std::wstring> &listed,
+                     const std::vector<std::wstring> &found, std::vector<std::wstring> *missing,
+                     std::vector<std::wstring> *strays) {
+    missing->clear();
+    strays->clear();
+    for (const std::wstring &program : listed) {
+        bool there = false;
+        for (const std::wstring &one : found)
+            there = there || SamePath(one, program);
+        if (!there)
+            missing->push_back(program);
+    }
+    for (const std::wstring &one : found) {
+        bool mine = false;
+        for (const std::wstring &program : listed)
+            mine = mine || SamePath(one, program);
+        if (!mine)
+            strays->push_back(one);
+    }
+}
 
 std::wstring FileNameOf(const std::wstring &path) {
     size_t slash = path.find_last_of(L"\\/");

@@ -19,6 +19,21 @@ std::vector<std::wstring> FindTestPrograms(const std::wstring &folder,
                                            const std::vector<LeftOut> &leftOut);
 std::wstring FileNameOf(const std::wstring &path);
 
+// The longest full path of a file or folder below folder (given plain, walked in its "\\?\"
+// form), into *longest.
+void LongestPathBelow(const std::wstring &folder, std::wstring *longest);
+
+// The kit's own list of its test programs (tests\kit-programs.txt, UTF-8): one path below
+// tests\ a line, blank lines and lines starting with # skipped. False when a line is not a
+// plain relative path of a *_tests.exe (no "." or ".." part, no drive, no "/"): the list is a
+// file that anyone may have changed, and it names what the runner starts.
+bool ParseProgramList(const std::string &text, std::vector<std::wstring> *programs);
+// The listed programs against those found below tests\: *missing, listed and not found;
+// *strays, found and not listed (an older kit's, unzipped into the same folder).
+void CompareWithList(const std::vector<std::wstring> &listed,
+                     const std::vector<std::wstring> &found, std::vector<std::wstring> *missing,
+                     std::vector<std::wstring> *strays);
+
 // What the run's Ctrl+C handler needs to stop and wait for the program that runs. The handles
 // are set and cleared under guard, and closed only after they are cleared, so the handler
 // (another thread) never uses a closed handle.

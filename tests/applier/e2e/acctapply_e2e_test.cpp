@@ -10,6 +10,7 @@
 #include "applier_run.h"
 #include "code_page.h"
 #include "path_text.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -397,17 +398,17 @@ TEST_F(AcctapplyWithoutCompanion, StillConfirmsAndWritesTheProfile) {
 }
 
 // Where the kit's runner asks for it (ISP_TOOLS_KIT_UNDO_FILE names a file whose lines it
-// undoes when it restores), a drive letter is recorded, and on disk, before it is defined: a
-// run killed before it removes the letter leaves it to the runner, not to the next logoff.
-// Without the variable the tests run only in the project's throwaway Wine prefix.
-bool RecordLetterForUndo(const std::wstring &drive, const std::wstring &target) {
+// undoes when it restores), what the test makes outside its temp folder is recorded, and on
+// disk, before it is made: a run killed before the test undoes it leaves it to the runner,
+// not to the next logoff or for good. Without the variable the tests run only in the
+// project's throwaway Wine prefix.
+bool RecordForUndo(const std::string &line) {
     wchar_t undoFile[MAX_PATH];
     const DWORD length = GetEnvironmentVariableW(L"ISP_TOOLS_KIT_UNDO_FILE", undoFile, MAX_PATH);
     if (length == 0)
         return true;
     if (length >= MAX_PATH)
         return false;
-    const std::string line = "dosdevice\t" + Narrow(drive) + "\t" + Narrow(target) + "\n";
     HANDLE file = CreateFileW(undoFile, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -418,6 +419,22 @@ bool RecordLetterForUndo(const std::wstring &drive, const std::wstring &target) 
         written == line.size() && FlushFileBuffers(file);
     CloseHandle(file);
     return recorded;
+}
+
+// A drive letter, before it is defined for target.
+bool RecordLetterForUndo(const std::wstring &drive, const std::wstring &target) {
+    return RecordForUndo("dosdevice\t" + Narrow(drive) + "\t" + Narrow(target) + "\n");
+}
+
+// A copy of source about to be made at path: the runner removes it only while it is still a
+// file of these bytes.
+bool RecordCopyForUndo(const std::string &source, const std::string &path) {
+    std::string bytes;
+    if (!ReadWholeFile(FromAnsi(source), &bytes))
+        return false;
+    const std::string digest = Sha256Hex(bytes);
+    return !digest.empty() &&
+           RecordForUndo("file\t" + Narrow(FromAnsi(path)) + "\t" + digest + "\n");
 }
 
 // A drive letter of the test's own that names folder for this user's programs, as `subst`
@@ -454,6 +471,39 @@ bool RemoveDrive(const std::string &drive, const std::wstring &target) {
 const char *const RootFiles[] = {"acctapply.exe", "brenvik.exe", "brenvik.log", "ondrel.cms",
                                  "ondrel.cmp"};
 
+// The files that the program under test writes into a drive's root: its companion's log and
+// the two profile files.
+const char *const WrittenRootFiles[] = {"brenvik.log", "ondrel.cms", "ondrel.cmp"};
+
+// Each made empty where none is, for the kit's runner to remove also after the program has
+// written into it: recorded by its bytes before it is made and by its identity on the volume
+// once it is there. An empty profile file or log is what the program finds of none.
+bool MakeRecordedEmptyFiles(const std::string &drive) {
+    std::vector<std::string> made;
+    bool recorded = true;
+    for (const char *name : WrittenRootFiles) {
+        const std::string path = drive + "\\" + name;
+        HANDLE file = INVALID_HANDLE_VALUE;
+        if (RecordForUndo("file\t" + Narrow(FromAnsi(path)) + "\t" + Sha256Hex("") + "\n"))
+            file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            recorded = false;
+            break;
+        }
+        made.push_back(path);
+        const std::string identity = FileIdentity(file);
+        CloseHandle(file);
+        recorded = !identity.empty() &&
+                   RecordForUndo("made\t" + Narrow(FromAnsi(path)) + "\t" + identity + "\n");
+        if (!recorded)
+            break;
+    }
+    if (!recorded) // only what it made here goes again
+        for (const std::string &path : made)
+            DeleteFileA(path.c_str());
+    return recorded;
+}
+
 void RemoveRootFiles(const std::string &drive) {
     for (const char *name : RootFiles)
         DeleteFileA((drive + "\\" + name).c_str());
@@ -461,22 +511,33 @@ void RemoveRootFiles(const std::string &drive) {
 
 // The program and the companion copied into a drive's root where none of the case's files is
 // there yet, so that none but its own is ever changed or removed. "" when they are in place,
-// else why not, with nothing left behind.
-std::string CopyIntoRoot(const Layout &layout, const std::string &drive) {
+// else why not, with nothing left behind. A drive outside the test's own folders (record)
+// has each copy recorded for the kit's runner before it is made.
+std::string CopyIntoRoot(const Layout &layout, const std::string &drive, bool record) {
     for (const char *name : RootFiles) {
         if (GetFileAttributesA((drive + "\\" + name).c_str()) != INVALID_FILE_ATTRIBUTES)
             return drive + "\\" + name + " is there already, and not the test's to change";
     }
     const std::string program = drive + "\\acctapply.exe";
+    const std::string companion = layout.app + "\\brenvik.exe";
+    if (record && (!RecordCopyForUndo(layout.program, program) ||
+                   !RecordCopyForUndo(companion, drive + "\\brenvik.exe")))
+        return "cannot record the copies into " + drive + "\\ for the kit's runner to undo";
     if (!CopyFileA(layout.program.c_str(), program.c_str(), TRUE))
         return "cannot copy the program into " + drive + "\\ (error " +
                std::to_string(GetLastError()) + ")";
-    if (!CopyFileA((layout.app + "\\brenvik.exe").c_str(), (drive + "\\brenvik.exe").c_str(),
-                   TRUE)) {
+    if (!CopyFileA(companion.c_str(), (drive + "\\brenvik.exe").c_str(), TRUE)) {
         const DWORD error = GetLastError();
         DeleteFileA(program.c_str());
         return "cannot copy the companion into " + drive + "\\ (error " + std::to_string(error) +
                ")";
+    }
+    if (record && !MakeRecordedEmptyFiles(drive)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(program.c_str());
+        DeleteFileA((drive + "\\brenvik.exe").c_str());
+        return "cannot make the files that acctapply writes into " + drive + "\\ (error " +
+               std::to_string(error) + ")";
     }
     return std::string();
 }
@@ -489,7 +550,7 @@ std::string CopyIntoRoot(const Layout &layout, const std::string &drive) {
 TEST_F(AcctapplyRun, ProgramInADriveRoot) {
     std::wstring target;
     std::string drive = DefineDriveFor(layout.root, &target);
-    bool ownLetter = !drive.empty() && CopyIntoRoot(layout, drive).empty();
+    bool ownLetter = !drive.empty() && CopyIntoRoot(layout, drive, false).empty();
     if (!drive.empty() && !ownLetter) {
         EXPECT_TRUE(RemoveDrive(drive, target)) << drive << " is still defined";
     }
@@ -500,7 +561,7 @@ TEST_F(AcctapplyRun, ProgramInADriveRoot) {
             GTEST_SKIP() << "no drive letter of the test's own, and " << layout.root
                          << " is not on C:";
         drive = rootFolder = "C:";
-        const std::string whyNot = CopyIntoRoot(layout, drive);
+        const std::string whyNot = CopyIntoRoot(layout, drive, true);
         if (!whyNot.empty())
             GTEST_SKIP() << "no drive letter of the test's own, and " << whyNot;
     }
@@ -550,15 +611,19 @@ TEST_F(AcctapplyRun, DriveRootCaseLeavesFilesThatAreThereAlone) {
     for (const char *name : RootFiles) {
         SCOPED_TRACE(name);
         const std::string theirs = std::string("C:\\") + name;
+        const std::string bytes = "someone else's";
+        ASSERT_TRUE(
+            RecordForUndo("file\t" + Narrow(FromAnsi(theirs)) + "\t" + Sha256Hex(bytes) + "\n"))
+            << "cannot record " << theirs << " for the kit's runner to undo";
         HANDLE made =
             CreateFileA(theirs.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (made == INVALID_HANDLE_VALUE)
             GTEST_SKIP() << "C:\\ takes no file of this user's (error " << GetLastError() << ")";
         DWORD written = 0;
-        WriteFile(made, "someone else's", 14, &written, nullptr);
+        WriteFile(made, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(made);
 
-        const std::string whyNot = CopyIntoRoot(layout, "C:");
+        const std::string whyNot = CopyIntoRoot(layout, "C:", true);
         EXPECT_NE(whyNot.find(theirs), std::string::npos) << whyNot;
         EXPECT_TRUE(ReadFileBytes(theirs) == "someone else's") << theirs << " was changed";
         for (const char *other : RootFiles) {
