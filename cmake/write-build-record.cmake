@@ -10,11 +10,13 @@ function(record_value part out_var)
     set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
-# Runs a command without either signing secret in its environment; out_var gets its output,
-# failed_var whether it failed.
+# Runs a command without either signing secret in its environment, in one fixed language
+# whatever the builder's (dpkg, for one, translates the lines it prints); out_var gets its
+# output, failed_var whether it failed.
 function(record_run out_var failed_var)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=SIGNING_PASSWORD
-                            --unset=TESTKIT_SIGNING_PASSWORD ${ARGN}
+                            --unset=TESTKIT_SIGNING_PASSWORD --unset=LANGUAGE LC_ALL=C.UTF-8
+                            ${ARGN}
                     OUTPUT_VARIABLE output RESULT_VARIABLE failed ERROR_QUIET
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     set(${out_var} "${output}" PARENT_SCOPE)
