@@ -40,8 +40,16 @@ function(third_party_notices_install_rules)
     endif()
 
     # Written on every build too, so that a part without an entry stops the build as soon as it is
-    # linked, not only when the release is packed.
-    add_custom_target(third_party_notices ALL
+    # linked, not only when the release is packed. The table describes the packages of the
+    # distribution that the release is built on: a tree built on another one only to run the
+    # tests there (tests/next_wine/run) turns this off, and its papers are never shipped.
+    option(THIRD_PARTY_NOTICES_ON_EVERY_BUILD
+           "check the link maps against the table of third-party parts on every build" ON)
+    set(every_build "")
+    if(THIRD_PARTY_NOTICES_ON_EVERY_BUILD)
+        set(every_build ALL)
+    endif()
+    add_custom_target(third_party_notices ${every_build}
         COMMAND ${THIRD_PARTY_PYTHON} ${third_party_writer} --table ${THIRD_PARTY_TABLE}
                 --build-dir ${PROJECT_BINARY_DIR} --title ${release_notices_title}
                 --notices ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt ${release_maps}
