@@ -20,18 +20,7 @@ bool WidenText(const char *text, wchar_t *wide) {
 } // namespace
 
 void ShowMessage(const char *text, const char *caption) {
-    // The window code is loaded only for a box: a run that shows none, such as one over a
-    // large file without a user name, never pays for it. user32.dll is one of the system's
-    // known DLLs, always taken from the system folder.
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    if (user32 == nullptr)
-        return;
-    ShowMessageThrough(reinterpret_cast<MessageBoxWProc>(
-                           reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxW"))),
-                       reinterpret_cast<MessageBoxAProc>(
-                           reinterpret_cast<void (*)()>(GetProcAddress(user32, "MessageBoxA"))),
-                       text, caption);
-    FreeLibrary(user32);
+    ShowMessageThrough(MessageBoxW, MessageBoxA, text, caption);
 }
 
 void ShowMessageThrough(MessageBoxWProc wide, MessageBoxAProc ansi, const char *text,
@@ -39,9 +28,8 @@ void ShowMessageThrough(MessageBoxWProc wide, MessageBoxAProc ansi, const char *
     // A box shown returns the button pressed; 0 means that it could not be shown.
     wchar_t wideText[TextBufferSize];
     wchar_t wideCaption[TextBufferSize];
-    if (wide != nullptr && WidenText(text, wideText) && WidenText(caption, wideCaption) &&
+    if (WidenText(text, wideText) && WidenText(caption, wideCaption) &&
         wide(nullptr, wideText, wideCaption, BoxStyle) != 0)
         return;
-    if (ansi != nullptr)
-        ansi(nullptr, text, caption, BoxStyle);
+    ansi(nullptr, text, caption, BoxStyle);
 }

@@ -269,14 +269,12 @@ TEST(ShowMessageThrough, MessageBoxAWhereMessageBoxWShowsNothing) {
     const struct {
         const char *what;
         MessageBoxWProc wide;
-        LONG wideCalls;
         std::wstring shown; // the text as the box shows it
     } cases[] = {
         // The ANSI box shows the Windows-1252 bytes as the session's code page reads them.
-        {"failing MessageBoxW", FailingMessageBoxW, 1, FromAnsi(ConfirmationText)},
-        {"no MessageBoxW", nullptr, 0, FromAnsi(ConfirmationText)},
+        {"failing MessageBoxW", FailingMessageBoxW, FromAnsi(ConfirmationText)},
         // The wide box alone, in German whatever the code page.
-        {"working MessageBoxW", CountedMessageBoxW, 1,
+        {"working MessageBoxW", CountedMessageBoxW,
          L"Die \u00C4nderungen wurden durchgef\u00FChrt.\nBitte trennen Sie die Verbindung und "
          L"melden \nsich mit Ihrem neuen Benutzernamen an."},
     };
@@ -285,7 +283,7 @@ TEST(ShowMessageThrough, MessageBoxAWhereMessageBoxWShowsNothing) {
         const LONG boxes = watch.boxes;
         wideBoxCalls = 0;
         ShowMessageThrough(c.wide, MessageBoxA, ConfirmationText, ConfirmationCaption);
-        EXPECT_EQ(wideBoxCalls, c.wideCalls);
+        EXPECT_EQ(wideBoxCalls, 1);        // the wide box is always tried first
         EXPECT_EQ(watch.boxes, boxes + 1); // one box, never none and never two
         EXPECT_EQ(watch.lastText, c.shown);
     }
