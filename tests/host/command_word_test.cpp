@@ -61,7 +61,8 @@ TEST(BackdropCommandWord, FirstWordOfTheWideTail) {
         {L"\u0661\u0660\u0661", "???", 0},   // nor are Arabic-Indic ones
         {L"\u00A0101", "?101", 0},           // a no-break space is no blank either
         {L"101\u00AD", "101?", 101},
-        {L"\U00020BB7 101", "??", 0}, // one letter beyond the BMP, two halves
+        // One letter beyond the BMP (U+20BB7) as the wide command line holds it: two UTF-16 halves.
+        {L"\xD840\xDFB7 101", "??", 0},
         {L"\t101", "\t101", 101},
         {L"-65435", "-65435", 101},
         {L"", "", 0},
