@@ -18,12 +18,34 @@
 
 namespace {
 
+// The watcher writes lastText and usersAtBoxes while the test reads them: both only under lock.
 struct Watch {
     volatile LONG stop;
     volatile LONG boxes;
+    CRITICAL_SECTION lock;
     std::wstring lastText;                 // the text of the latest box, as Unicode
     std::vector<std::string> usersAtBoxes; // the stored user name while each box was up
 };
+
+std::wstring LastText(Watch &watch) {
+    EnterCriticalSection(&watch.lock);
+    const std::wstring text = watch.lastText;
+    LeaveCriticalSection(&watch.lock);
+    return text;
+}
+
+std::vector<std::string> UsersAtBoxes(Watch &watch) {
+    EnterCriticalSection(&watch.lock);
+    const std::vector<std::string> users = watch.usersAtBoxes;
+    LeaveCriticalSection(&watch.lock);
+    return users;
+}
+
+void ForgetUsersAtBoxes(Watch &watch) {
+    EnterCriticalSection(&watch.lock);
+    watch.usersAtBoxes.clear();
+    LeaveCriticalSection(&watch.lock);
+}
 
 std::string StoredUserName();
 
@@ -32,8 +54,12 @@ DWORD WINAPI ConfirmBoxes(void *parameter) {
     while (!watch->stop) {
         HWND box = FindBoxOfProcess(GetCurrentProcessId());
         if (box != nullptr) {
-            watch->lastText = BoxTextW(box);
-            watch->usersAtBoxes.push_back(StoredUserName());
+            const std::wstring text = BoxTextW(box);
+            const std::string user = StoredUserName();
+            EnterCriticalSection(&watch->lock);
+            watch->lastText = text;
+            watch->usersAtBoxes.push_back(user);
+            LeaveCriticalSection(&watch->lock);
             InterlockedIncrement(&watch->boxes); // before the box can go
             PressOk(box);
             for (int waited = 0; waited < 3000 && IsWindow(box); waited += 10)
@@ -65,7 +91,8 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(app.c_str()));
-    Watch watch = {0, 0, {}, {}};
+    Watch watch = {};
+    InitializeCriticalSection(&watch.lock);
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
@@ -85,6 +112,7 @@ TEST(ReadAccountFile, WritesTheProfileOnlyFromTheProgramFolder) {
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
+    DeleteCriticalSection(&watch.lock);
     SetCurrentDirectoryA(saved);
     RemoveLayout(folders);
 }
@@ -127,7 +155,8 @@ TEST(ReadAccountFile, AppliesTheUserNameLinesOfTheFile) {
     ASSERT_ANSI_PATH(LayoutCanBeMade());
     const Layout folders = MakeLayout(false);
     const std::string account = folders.root + "\\account.txt";
-    Watch watch = {0, 0, {}, {}};
+    Watch watch = {};
+    InitializeCriticalSection(&watch.lock);
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
     ApplySettings noProfile = {false, {"", L""}};
@@ -135,14 +164,15 @@ TEST(ReadAccountFile, AppliesTheUserNameLinesOfTheFile) {
         SCOPED_TRACE(c.what);
         WriteRegText("Software\\Microsoft\\Outlook Express", "UserName", "old-user");
         WriteFileBytes(account, c.content);
-        watch.usersAtBoxes.clear();
+        ForgetUsersAtBoxes(watch);
         EXPECT_EQ(ReadAccountFile(account.c_str(), nullptr, &noProfile), 1);
-        EXPECT_EQ(watch.usersAtBoxes, c.users);
+        EXPECT_EQ(UsersAtBoxes(watch), c.users);
         EXPECT_EQ(StoredUserName(), c.users.empty() ? "old-user" : c.users.back());
     }
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
+    DeleteCriticalSection(&watch.lock);
     RemoveLayout(folders);
 }
 
@@ -168,7 +198,8 @@ TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(folders.root.c_str())); // started from elsewhere
-    Watch watch = {0, 0, {}, {}};
+    Watch watch = {};
+    InitializeCriticalSection(&watch.lock);
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
 
@@ -188,11 +219,12 @@ TEST(RunAcctapply, WhereTheWideCallsFailTheAnsiWayStands) {
     const std::string missing = "\"" + program + "\" " + folders.root + "\\missing.txt";
     RunAcctapply(FactsWithoutWideCalls(program, missing));
     EXPECT_EQ(watch.boxes, 2);
-    EXPECT_EQ(watch.lastText, L"no file");
+    EXPECT_EQ(LastText(watch), L"no file");
 
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
+    DeleteCriticalSection(&watch.lock);
     SetCurrentDirectoryA(saved);
     RemoveLayout(folders);
 }
@@ -224,7 +256,8 @@ TEST(RunAcctapply, AFolderThatCannotBeEnteredGetsNoProfileEntry) {
 
     char saved[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, saved);
-    Watch watch = {0, 0, {}, {}};
+    Watch watch = {};
+    InitializeCriticalSection(&watch.lock);
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
     for (const auto &way : ways) {
@@ -246,6 +279,7 @@ TEST(RunAcctapply, AFolderThatCannotBeEnteredGetsNoProfileEntry) {
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
+    DeleteCriticalSection(&watch.lock);
     SetCurrentDirectoryA(saved);
     RemoveLayout(folders);
 }
@@ -263,7 +297,8 @@ int WINAPI CountedMessageBoxW(HWND owner, const wchar_t *text, const wchar_t *ca
 }
 
 TEST(ShowMessageThrough, MessageBoxAWhereMessageBoxWShowsNothing) {
-    Watch watch = {0, 0, {}, {}};
+    Watch watch = {};
+    InitializeCriticalSection(&watch.lock);
     HANDLE watcher = CreateThread(nullptr, 0, ConfirmBoxes, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
     const struct {
@@ -285,11 +320,12 @@ TEST(ShowMessageThrough, MessageBoxAWhereMessageBoxWShowsNothing) {
         ShowMessageThrough(c.wide, MessageBoxA, ConfirmationText, ConfirmationCaption);
         EXPECT_EQ(wideBoxCalls, 1);        // the wide box is always tried first
         EXPECT_EQ(watch.boxes, boxes + 1); // one box, never none and never two
-        EXPECT_EQ(watch.lastText, c.shown);
+        EXPECT_EQ(LastText(watch), c.shown);
     }
     watch.stop = 1;
     WaitForSingleObject(watcher, INFINITE);
     CloseHandle(watcher);
+    DeleteCriticalSection(&watch.lock);
 }
 
 } // namespace
