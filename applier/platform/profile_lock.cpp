@@ -10,14 +10,20 @@ namespace {
 // held longer belongs to a run that hangs, and the profile is written without it.
 constexpr DWORD ProfileLockWaitMs = 10000;
 
-// The folder that holds the profile file "..\ondrel.cmp", in full and case-folded as the file
-// system compares names; false when it does not fit.
+// The folder that holds the profile file "..\ondrel.cmp", in full, in its long names (a run
+// started through a short 8.3 spelling of the folder takes the same lock as one started
+// through the long one) and case-folded as the file system compares names; false when it
+// does not fit.
 bool FoldedProfileFolder(wchar_t *folded, size_t size) {
     wchar_t folder[WidePathBufferSize];
     const DWORD length = GetFullPathNameW(L"..", WidePathBufferSize, folder, nullptr);
     if (length == 0 || length >= WidePathBufferSize)
         return false;
-    return LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, folder, -1, folded,
+    wchar_t longFolder[WidePathBufferSize];
+    const DWORD longLength = GetLongPathNameW(folder, longFolder, WidePathBufferSize);
+    const wchar_t *spelled =
+        longLength > 0 && longLength < WidePathBufferSize ? longFolder : folder;
+    return LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, spelled, -1, folded,
                         static_cast<int>(size)) > 0;
 }
 

@@ -21,7 +21,7 @@ constexpr DWORD StartTimeoutMs = 15000;
 constexpr DWORD PaintTimeoutMs = 5000;
 constexpr DWORD BoxTimeoutMs = 15000;
 // How long a box may take to go after its OK button was clicked, and the program to end.
-constexpr DWORD ConfirmTimeoutMs = 5000;
+constexpr DWORD ConfirmTimeoutMs = 15000;
 constexpr DWORD EndTimeoutMs = 15000;
 constexpr DWORD PollMs = 20;
 

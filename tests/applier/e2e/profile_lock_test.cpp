@@ -225,14 +225,17 @@ TEST(AcctapplyProfileWrites, TwoRunsConfirmedAtOnceKeepEverySectionAndEntry) {
 }
 
 // The lock of the layout's profile folder, as acctapply names it: from the full path of the
-// folder that holds ondrel.cmp, case-folded.
+// folder that holds ondrel.cmp, in its long names (the layout's path may be a short 8.3
+// spelling where the code page cannot spell the user's folder), case-folded.
 HANDLE OpenProfileLock(const Layout &layout) {
     const std::wstring folder = FromAnsi(layout.isp);
-    wchar_t full[WidePathBufferSize], folded[WidePathBufferSize];
+    wchar_t full[WidePathBufferSize], longFull[WidePathBufferSize], folded[WidePathBufferSize];
     wchar_t name[ProfileLockNameSize];
     const DWORD length = GetFullPathNameW(folder.c_str(), WidePathBufferSize, full, nullptr);
-    if (length == 0 || length >= WidePathBufferSize ||
-        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full, -1, folded, WidePathBufferSize) ==
+    const DWORD longLength = GetLongPathNameW(full, longFull, WidePathBufferSize);
+    if (length == 0 || length >= WidePathBufferSize || longLength == 0 ||
+        longLength >= WidePathBufferSize ||
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, longFull, -1, folded, WidePathBufferSize) ==
             0 ||
         !FormProfileLockName(folded, name, ProfileLockNameSize))
         return nullptr;
