@@ -3,8 +3,6 @@
 
 #include <stdint.h>
 
-namespace {
-
 bool IsDigest(const std::string &text) {
     if (text.size() != 64)
         return false;
@@ -13,6 +11,8 @@ bool IsDigest(const std::string &text) {
             return false;
     return true;
 }
+
+namespace {
 
 // A plain file name of letters, digits, '_', '-' and '.', ending in ".exe".
 bool IsProgramName(const std::string &name) {

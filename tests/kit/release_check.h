@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Whether text is a SHA-256 digest as sha256sum writes it: 64 lower-case hexadecimal digits.
+bool IsDigest(const std::string &text);
+
 struct ListedProgram {
     std::wstring name;  // the file name in bin\, e.g. acctapply.exe
     std::string digest; // 64 lower-case hexadecimal digits

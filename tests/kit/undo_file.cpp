@@ -1,5 +1,6 @@
 // Reads the test programs' undo file and removes the drive letters and files it names.
 #include "undo_file.h"
+#include "release_check.h"
 #include "whole_file.h"
 
 #include <windows.h>
@@ -33,15 +34,6 @@ bool ParseLine(const std::string &line, DriveLetter *letter) {
     letter->drive = std::wstring(1, static_cast<wchar_t>(drive)) + L":";
     letter->target = Wide(target);
     return !letter->target.empty();
-}
-
-bool IsDigest(const std::string &text) {
-    if (text.size() != 64)
-        return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
 }
 
 // A full path on a drive, without "." or ".." parts: "X:\NAME...".
